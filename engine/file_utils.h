@@ -1,0 +1,29 @@
+// Where files live: the asset root (every asset is looked up by the file name
+// the game uses, relative to it) and the writable data directory.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class FileUtils {
+public:
+    // Asset root; default: the staged assets of the build, or the installed
+    // ones next to the program.
+    static void setAssetRoot(const std::string& dir);
+    static const std::string& assetRoot();
+    // Absolute path of an asset (does not check that it exists).
+    static std::string assetPath(const std::string& fileName);
+    // Reads a whole asset; stops the program (fatalAssetError) when missing.
+    static std::string readAsset(const std::string& fileName);
+
+    // Writable directory for the progress store; created when needed.
+    static void setDataDirectory(const std::string& dir);
+    static const std::string& dataDirectory();
+};
+
+// A missing or broken asset stops the program: prints a message naming the
+// file and the reason, and exits with status 3. Never returns.
+[[noreturn]] void fatalAssetError(const std::string& fileName, const std::string& reason);
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+// Log lines go to standard error so that a scripted run's standard output
+// carries only the paths of the files it wrote.
+#include "engine/log.h"
+
+#include <cstdio>
+
+namespace eng {
+
+namespace {
+LogLevel g_minimum = LogLevel::Info;
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "D";
+        case LogLevel::Info: return "I";
+        case LogLevel::Warning: return "W";
+        case LogLevel::Error: return "E";
+    }
+    return "?";
+}
+}  // namespace
+
+void setLogLevel(LogLevel minimum) { g_minimum = minimum; }
+
+void log(LogLevel level, const char* tag, const std::string& message) {
+    if (level < g_minimum) return;
+    std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, message.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace eng

@@ -1,0 +1,200 @@
+// Runs scripts against the game on virtual time and writes what a test needs
+// to see: screenshots of the window and JSON dumps of the whole state.
+#include "engine/platform/headless_driver.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/application.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/image_file.h"
+#include "engine/json_writer.h"
+#include "engine/log.h"
+#include "engine/platform/dump_tree.h"
+#include "engine/platform/gl_context.h"
+#include "engine/platform/script.h"
+
+namespace eng {
+
+namespace {
+enum TouchPhase { kBegan, kMoved, kEnded };
+}
+
+HeadlessDriver::HeadlessDriver(Application& app, GLContext& context, const RunOptions& options)
+    : app_(app), context_(context), options_(options) {
+    if (!options_.timingPath.empty()) {
+        timing_ = std::fopen(options_.timingPath.c_str(), "w");
+        if (!timing_) logWarning("cannot write timing file " + options_.timingPath);
+    }
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    if (timing_) std::fclose(timing_);
+}
+
+int HeadlessDriver::run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        const ScriptLine parsed = parseScriptLine(line);
+        std::string error = parsed.error;
+        if (error.empty() && parsed.command && !execute(*parsed.command, error) && error.empty())
+            error = "command failed";
+        if (!error.empty()) {
+            std::cerr << "script line " << number << ": " << error << "\n  " << line << std::endl;
+            return 4;
+        }
+    }
+    return 0;
+}
+
+bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+        case K::Wait: runFrames(c.seconds); return true;
+        case K::Down: touch(kBegan, c.x1, c.y1); return true;
+        case K::Move: touch(kMoved, c.x1, c.y1); return true;
+        case K::Up: touch(kEnded, c.x1, c.y1); return true;
+        case K::Tap:
+            touch(kBegan, c.x1, c.y1);
+            touch(kEnded, c.x1, c.y1);
+            return true;
+        case K::Drag: {
+            touch(kBegan, c.x1, c.y1);
+            const int steps = int(c.seconds / kFrameSeconds + 0.5);
+            for (int i = 1; i <= steps; ++i) {
+                const float t = float(i) / float(steps);
+                touch(kMoved, c.x1 + (c.x2 - c.x1) * t, c.y1 + (c.y2 - c.y1) * t);
+            }
+            touch(kEnded, c.x2, c.y2);
+            return true;
+        }
+        case K::Background:
+            if (!background_) {
+                background_ = true;
+                app_.applicationDidEnterBackground();
+            }
+            return true;
+        case K::Foreground:
+            if (background_) {
+                background_ = false;
+                app_.applicationWillEnterForeground();
+            }
+            return true;
+        case K::Screenshot: return writeScreenshot(c.name, error);
+        case K::Dump: return writeDump(c.name, error);
+    }
+    return false;
+}
+
+// Each touch event is followed by one frame, as on a device where input is
+// handled at the start of the next frame.
+void HeadlessDriver::touch(int phase, float x, float y) {
+    if (!background_) {
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        const Touch t(0, Vec2(x, y));
+        if (phase == kBegan) events->dispatchTouchBegan(t);
+        if (phase == kMoved) events->dispatchTouchMoved(t);
+        if (phase == kEnded) events->dispatchTouchEnded(t);
+    }
+    runFrames(kFrameSeconds);
+}
+
+void HeadlessDriver::runFrames(double seconds) {
+    const long frames = long(seconds / kFrameSeconds + 0.5);
+    for (long i = 0; i < frames; ++i) {
+        clock_ += kFrameSeconds;
+        // A stopped frame loop lets time pass without running frames.
+        if (background_ || !Director::getInstance()->isAnimating()) continue;
+        frame();
+    }
+}
+
+void HeadlessDriver::frame() {
+    using Clock = std::chrono::steady_clock;
+    Director* director = Director::getInstance();
+    const auto start = Clock::now();
+    director->frame(float(kFrameSeconds), false);
+    const auto logicEnd = Clock::now();
+    if (options_.drawEveryFrame) director->drawScene();
+    const auto end = Clock::now();
+    if (timing_) {
+        const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::fprintf(timing_, "%ld %.3f %.3f\n", director->frameCount(), ms(logicEnd - start),
+                     options_.drawEveryFrame ? ms(end - logicEnd) : 0.0);
+    }
+}
+
+void HeadlessDriver::announce(const std::string& path) {
+    std::cout << path << std::endl;  // endl flushes: a reading tool waits for it
+}
+
+bool HeadlessDriver::writeScreenshot(const std::string& name, std::string& error) {
+    Director::getInstance()->drawScene();
+    const std::vector<uint8_t> pixels = context_.readWindowPixels();
+    const std::string path = (std::filesystem::path(options_.outDir) / (name + ".png")).string();
+    if (!writePngBottomUp(path, pixels.data(), context_.width(), context_.height())) {
+        error = "cannot write " + path;
+        return false;
+    }
+    announce(path);
+    return true;
+}
+
+bool HeadlessDriver::writeDump(const std::string& name, std::string& error) {
+    const std::string path = (std::filesystem::path(options_.outDir) / (name + ".json")).string();
+    const std::string json = dumpJson();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << json << "\n";
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    announce(path);
+    return true;
+}
+
+std::string HeadlessDriver::dumpJson() const {
+    Director* director = Director::getInstance();
+    JsonWriter w;
+    w.beginObject();
+    w.field("time", clock_);
+    w.field("frame", director->frameCount());
+    w.key("window");
+    w.beginObject();
+    w.field("width", context_.width());
+    w.field("height", context_.height());
+    w.endObject();
+    writeSceneFields(w);
+    w.key("sounds");
+    w.beginArray();
+    for (const AudioRecord& r : AudioEngine::getInstance()->records()) {
+        w.beginObject();
+        w.field("t", r.t);
+        w.field("file", r.file);
+        w.field("loop", r.loop);
+        w.endObject();
+    }
+    w.endArray();
+    w.key("urls");
+    w.beginArray();
+    for (const auto& u : director->openedURLs()) {
+        w.beginObject();
+        w.field("t", u.t);
+        w.field("url", u.url);
+        w.endObject();
+    }
+    w.endArray();
+    if (options_.dumpExtension) options_.dumpExtension(w);
+    writeNodeTree(w);
+    w.endObject();
+    return w.str();
+}
+
+}  // namespace eng

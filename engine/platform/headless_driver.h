@@ -1,0 +1,50 @@
+// The headless back end's driver: runs a script of touches, waits, life
+// events, screenshots and dumps against the real game on virtual time
+// (exactly 1/60 s a frame). The window is drawn only for screenshots unless
+// every frame is asked for.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "engine/platform/run_options.h"
+
+namespace eng {
+
+class Application;
+class GLContext;
+
+class HeadlessDriver {
+public:
+    HeadlessDriver(Application& app, GLContext& context, const RunOptions& options);
+    ~HeadlessDriver();
+
+    // Runs every line of the stream; returns the exit code (0 at its end,
+    // 4 with a message naming the line on a script error).
+    int run(std::istream& script);
+
+    // Writes the dump object (also used by tests directly).
+    std::string dumpJson() const;
+
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+private:
+    bool execute(const struct ScriptCommand& command, std::string& error);
+    void runFrames(double seconds);
+    void frame();
+    void touch(int phase, float x, float y);
+    bool writeScreenshot(const std::string& name, std::string& error);
+    bool writeDump(const std::string& name, std::string& error);
+    void announce(const std::string& path);
+
+    Application& app_;
+    GLContext& context_;
+    RunOptions options_;
+    bool background_ = false;
+    double clock_ = 0;  // virtual seconds, background time included
+    std::FILE* timing_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+// Start-up of either back end: surface attributes, the surface, the launch
+// event, then the frame loop of the desktop window or the headless driver.
+#include <fstream>
+#include <iostream>
+
+#include "engine/application.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/platform/gl_context.h"
+#include "engine/platform/headless_driver.h"
+#include "engine/platform/run_options.h"
+#include "engine/platform/window_loop.h"
+#include "engine/render_view.h"
+#include "engine/renderer.h"
+
+namespace eng {
+
+namespace {
+
+std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
+    const SurfaceAttributes attrs = RenderView::getSurfaceAttributes();
+    if (o.headless) {
+        const int w = o.width > 0 ? o.width : kHeadlessDefaultWidth;
+        const int h = o.height > 0 ? o.height : kHeadlessDefaultHeight;
+        return GLContext::createHeadless(w, h, attrs);
+    }
+    WindowSettings settings;
+    settings.title = o.windowTitle;
+    settings.width = o.width;
+    settings.height = o.height;
+    settings.fullscreen = o.fullscreen;
+    return GLContext::createWindow(settings, attrs);
+}
+
+}  // namespace
+
+int runApplication(Application& app, const RunOptions& options) {
+    app.initGLContextAttrs();
+    std::unique_ptr<GLContext> context = createSurface(options);
+    if (!context) {
+        logError(options.headless ? "cannot create a headless GL context (is libgl1-mesa-dri installed?)"
+                                  : "cannot open a window with an OpenGL ES 2.0 context");
+        return 1;
+    }
+    RenderView::setSurfaceSize(context->width(), context->height());
+    Director* director = Director::getInstance();
+    director->getRenderer()->setWindowFramebuffer(context->windowFramebuffer(), context->width(), context->height());
+    AudioEngine::getInstance()->setMode(options.headless ? AudioEngine::Mode::Record : AudioEngine::Mode::Device);
+    AudioEngine::getInstance()->setMuted(options.mute);
+
+    if (!app.applicationDidFinishLaunching()) return 1;
+
+    int status = 0;
+    if (options.headless) {
+        HeadlessDriver driver(app, *context, options);
+        if (options.scriptPath == "-") {
+            status = driver.run(std::cin);
+        } else {
+            std::ifstream script(options.scriptPath);
+            if (!script) {
+                logError("cannot read script " + options.scriptPath);
+                status = 2;
+            } else {
+                status = driver.run(script);
+            }
+        }
+    } else {
+        status = runWindowLoop(app, *context, options);
+    }
+    director->reset();
+    return status;
+}
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+// The renderer: a queue of draw commands that nodes fill while the scene is
+// visited, sorted by global drawing order and executed at frame end or on
+// demand (render()). Sorting is stable, so commands of equal global order keep
+// the order in which they were added (scene-graph order).
+//
+// Vertices reach the renderer already in world space (window pixels); the
+// standard sprite program only applies the projection. Every program the
+// renderer runs sees: attributes a_position (location 0), a_color (1,
+// normalised bytes, premultiplied), a_texCoord (2); uniforms u_projection
+// (mat4, set by the renderer) and u_texture (sampler2D, unit 0).
+//
+// Render targets push a queue of their own: commands added between a target's
+// begin and end go into it and run with the target's framebuffer bound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "math.h"
+#include "ref.h"
+
+namespace eng {
+
+class Texture2D;
+class ShaderProgram;
+
+struct BlendFunc {
+    uint32_t src;  // GL blend factor
+    uint32_t dst;
+    static const BlendFunc kPremultiplied;  // ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc kAdditive;       // SRC_ALPHA, ONE
+    bool operator==(const BlendFunc&) const = default;
+};
+
+struct Vertex {
+    float x, y, z;
+    uint8_t r, g, b, a;  // premultiplied by a
+    float u, v;
+};
+
+// Four corners in world space: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+class RenderCommand {
+public:
+    enum class Type { Quads, Custom, Group };
+    virtual ~RenderCommand() = default;
+    Type type() const { return type_; }
+    float globalOrder() const { return globalOrder_; }
+
+protected:
+    explicit RenderCommand(Type t) : type_(t) {}
+    Type type_;
+    float globalOrder_ = 0;
+};
+
+// Draws quads with one texture, program and blend function. The quads are
+// copied, so the caller may reuse its array right after addCommand.
+class QuadCommand : public RenderCommand {
+public:
+    QuadCommand() : RenderCommand(Type::Quads) {}
+    void init(float globalOrder, Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
+              size_t count);
+    Texture2D* texture() const { return texture_; }
+    ShaderProgram* program() const { return program_; }
+    BlendFunc blend() const { return blend_; }
+    const std::vector<Quad>& quads() const { return quads_; }
+
+private:
+    Texture2D* texture_ = nullptr;
+    ShaderProgram* program_ = nullptr;
+    BlendFunc blend_ = BlendFunc::kPremultiplied;
+    std::vector<Quad> quads_;
+};
+
+// Runs a callback when the renderer reaches it (GL state set by earlier
+// commands is in place; the callback may issue GL calls).
+class CustomCommand : public RenderCommand {
+public:
+    CustomCommand() : RenderCommand(Type::Custom) {}
+    void init(float globalOrder) { globalOrder_ = globalOrder; }
+    std::function<void()> func;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    // Adds to the current queue. The command must stay alive until render().
+    void addCommand(RenderCommand* command);
+
+    // Starts a nested queue (used by render targets); popGroup closes it and
+    // places it in the enclosing queue at the given global order.
+    void pushGroup(float globalOrder = 0);
+    void popGroup();
+
+    // Executes every queued command now, then empties the queues.
+    void render();
+
+    // The framebuffer and size that draws go to when no render target is
+    // active (the window, or the headless back end's window framebuffer).
+    void setWindowFramebuffer(unsigned framebuffer, int width, int height);
+    unsigned windowFramebuffer() const;
+    Size windowSize() const;
+
+    // Orthographic projection for a drawing area of the given size in pixels
+    // (origin bottom-left); render targets set their own and restore.
+    void setProjection(float width, float height);
+
+    // Draw calls issued by the last render() (for tests and timing).
+    int lastDrawCalls() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

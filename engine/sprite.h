@@ -1,0 +1,56 @@
+// A textured quad node: from an image file (through the texture cache) or
+// from a frame of a sprite-frame atlas. Anchor (0.5, 0.5); content size is the
+// image's (or the frame's original) size in pixels. Drawn with its program and
+// blend function (the standard sprite program and premultiplied blending
+// unless changed), tinted by its colour and displayed opacity.
+#pragma once
+
+#include <string>
+
+#include "node.h"
+#include "renderer.h"
+
+namespace eng {
+
+class Texture2D;
+class ShaderProgram;
+class SpriteFrame;
+
+class Sprite : public Node {
+public:
+    // Stops the program with a message naming the file when it is missing.
+    static RefPtr<Sprite> create(const std::string& imageFile);
+    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    static RefPtr<Sprite> createWithTexture(Texture2D* texture);
+    ~Sprite() override;
+
+    const char* className() const override { return "Sprite"; }
+    const char* kind() const override { return "sprite"; }
+
+    void setProgram(ShaderProgram* program);
+    ShaderProgram* getProgram() const { return program_; }
+    void setBlendFunc(BlendFunc f) { blend_ = f; }
+    BlendFunc getBlendFunc() const { return blend_; }
+    Texture2D* getTexture() const { return texture_; }
+    // Frame name for sprites made from an atlas frame, else the image file.
+    const std::string& sourceName() const { return sourceName_; }
+    // Texture rectangle in texture pixels (origin top-left of the image).
+    Rect getTextureRect() const { return textureRect_; }
+
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) override;
+
+protected:
+    Sprite();
+    void initWithTexture(Texture2D* texture, Rect textureRect, Size originalSize, Vec2 offset);
+
+private:
+    RefPtr<Texture2D> texture_;
+    ShaderProgram* program_ = nullptr;
+    BlendFunc blend_ = BlendFunc::kPremultiplied;
+    Rect textureRect_;
+    Vec2 frameOffset_;
+    std::string sourceName_;
+    QuadCommand command_;
+};
+
+}  // namespace eng

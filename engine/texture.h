@@ -1,0 +1,38 @@
+// A GL texture with premultiplied alpha, and where it came from.
+// Images (PNG, JPEG) are decoded, premultiplied (so transparent texels carry
+// no colour) and uploaded; labels upload their own RGBA bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "math.h"
+#include "ref.h"
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    // Decodes and uploads an image file (absolute path). Stops the program
+    // with a message naming the file when it is missing or not an image.
+    static RefPtr<Texture2D> createFromFile(const std::string& path);
+    // Uploads straight RGBA8 pixels, rows top to bottom; premultiplies them.
+    static RefPtr<Texture2D> createFromRGBA(const uint8_t* rgba, int width, int height);
+
+    unsigned glName() const { return name_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSize() const { return Size(float(width_), float(height_)); }
+    const std::string& path() const { return path_; }
+
+    ~Texture2D() override;
+
+private:
+    Texture2D() = default;
+    unsigned name_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::string path_;
+};
+
+}  // namespace eng

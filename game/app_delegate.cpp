@@ -1,0 +1,56 @@
+// Start-up and the life events: render view, frame interval, the level-1
+// unlock, the first scene; the frame loop stops in the background.
+#include "game/app_delegate.h"
+
+#include "engine/director.h"
+#include "engine/render_view.h"
+#include "game/first_scene.h"
+#include "game/game_state.h"
+#include "game/launch_settings.h"
+#include "game/progress.h"
+
+namespace trellimar {
+
+namespace {
+int g_live = 0;
+}
+
+LaunchSettings& launchSettings() {
+    static LaunchSettings settings;
+    return settings;
+}
+
+AppDelegate::AppDelegate() { ++g_live; }
+AppDelegate::~AppDelegate() { --g_live; }
+int AppDelegate::liveCount() { return g_live; }
+
+void AppDelegate::initGLContextAttrs() {
+    // red, green, blue, alpha, depth, stencil bits
+    eng::RenderView::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getRenderView()) {
+        auto view = eng::RenderView::create(kRenderViewName);
+        director->setRenderView(view);
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+
+    const int startLevel = launchSettings().startLevel;
+    if (startLevel >= 1 && startLevel <= kLevelCount) {
+        WhichLevel = startLevel;
+        director->runWithScene(createPlaySceneForLaunch());
+        return true;
+    }
+    unlockFirstLevel();
+    director->runWithScene(createFirstScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+
+}  // namespace trellimar

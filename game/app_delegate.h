@@ -1,0 +1,28 @@
+// The application delegate: the game's answer to the engine's life events.
+// It holds no data of its own; what start-up should open comes from the
+// launch settings.
+#pragma once
+
+#include "engine/application.h"
+
+namespace trellimar {
+
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    const char* name() const override { return "Trellimar"; }
+    void initGLContextAttrs() override;
+
+    // Delegates alive in the process (exactly one after start-up).
+    static int liveCount();
+};
+
+// The name of the render view the delegate creates when the engine has none.
+inline constexpr const char* kRenderViewName = "Trellimar";
+
+}  // namespace trellimar

@@ -1,0 +1,63 @@
+// Fills the dump from the real game state; tests read nothing else.
+#include "game/dump_sections.h"
+
+#include "engine/json_writer.h"
+#include "engine/key_value_store.h"
+#include "game/game_state.h"
+#include "services/native_interface.h"
+
+namespace trellimar {
+
+namespace {
+
+void writeState(eng::JsonWriter& w) {
+    w.key("state");
+    w.beginObject();
+    w.field("WhichLevel", WhichLevel);
+    w.field("CountMoves", CountMoves);
+    w.field("Time", Time);
+    w.field("Minutes", Minutes);
+    w.field("IsPauseScreen", IsPauseScreen);
+    w.field("IsOverlayOpen", IsOverlayOpen);
+    w.endObject();
+}
+
+void writeStore(eng::JsonWriter& w) {
+    w.key("store");
+    w.beginObject();
+    for (const eng::KeyValueStore::Entry& e : eng::KeyValueStore::getInstance()->allEntries()) {
+        if (e.type == eng::KeyValueStore::Type::Bool) w.field(e.key, e.value != 0);
+        else w.field(e.key, static_cast<long long>(e.value));
+    }
+    w.endObject();
+}
+
+void writeHost(eng::JsonWriter& w) {
+    w.key("host");
+    w.beginArray();
+    for (const HostCall& call : NativeInterface::calls()) {
+        w.beginObject();
+        w.field("t", call.t);
+        w.field("method", call.method);
+        w.field("signature", call.signature);
+        w.key("args");
+        w.beginArray();
+        for (const HostArg& arg : call.args) {
+            if (arg.isText) w.value(arg.text);
+            else w.value(static_cast<long long>(arg.number));
+        }
+        w.endArray();
+        w.endObject();
+    }
+    w.endArray();
+}
+
+}  // namespace
+
+void writeGameDumpSections(eng::JsonWriter& w) {
+    writeState(w);
+    writeStore(w);
+    writeHost(w);
+}
+
+}  // namespace trellimar

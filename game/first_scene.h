@@ -1,0 +1,16 @@
+// The scenes start-up can open: the first scene of an ordinary launch and a
+// level's play scene for --start-level.
+#pragma once
+
+#include "engine/ref.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace trellimar {
+
+eng::RefPtr<eng::Scene> createFirstScene();
+eng::RefPtr<eng::Scene> createPlaySceneForLaunch();
+
+}  // namespace trellimar

@@ -1,0 +1,10 @@
+// Metrics of the window the scene manager reports.
+#include "game/screen_metrics.h"
+
+#include "engine/director.h"
+
+namespace trellimar {
+
+ScreenMetrics currentScreenMetrics() { return ScreenMetrics::forWindow(eng::Director::getInstance()->getWinSize()); }
+
+}  // namespace trellimar
