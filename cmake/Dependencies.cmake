@@ -18,6 +18,12 @@ target_link_libraries(trellimar_deps INTERFACE
 
 # The JVM is only needed by the host bridge; the desktop program runs without
 # one but links libjvm so the bridge can attach when a host starts it.
+if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(TRELLIMAR_JAVAC javac REQUIRED)
+  get_filename_component(javac_real "${TRELLIMAR_JAVAC}" REALPATH)
+  get_filename_component(jdk_bin "${javac_real}" DIRECTORY)
+  get_filename_component(JAVA_HOME "${jdk_bin}" DIRECTORY)
+endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 add_library(trellimar_jni INTERFACE)
 target_include_directories(trellimar_jni INTERFACE ${JNI_INCLUDE_DIRS})

@@ -37,3 +37,7 @@ foreach(dir bridge tools)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
   endif()
 endforeach()
+
+# The desktop window under a virtual X server.
+add_test(NAME window_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/window_smoke.sh $<TARGET_FILE:trellimar>)
+set_tests_properties(window_smoke PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;SDL_AUDIODRIVER=dummy" TIMEOUT 120)

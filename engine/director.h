@@ -7,15 +7,27 @@
 // scheduler (timers, then actions), then physics of the scenes on stage (and
 // bodies copied to nodes), then - when asked - the draw.
 //
-// replaceScene with a fade: the outgoing scene fades to black over half the
-// duration, the incoming one fades in over the other half. The incoming
-// scene's onEnter runs when the transition starts; the outgoing scene's
-// onExit and its release when it ends. No touch reaches either scene while
-// the transition runs.
+// Draw: clear to black, visit the scene on show into the renderer, then
+// Renderer::render() to the window framebuffer.
+//
+// Scenes: runWithScene enters the first scene at once. replaceScene takes
+// effect at the start of the next frame: with 0 s it swaps the scenes there
+// (old onExit, cleanup, release; new onEnter); with a fade the outgoing scene
+// fades to black over half the duration and the incoming one fades in over
+// the other half (see transition_fade.h). The incoming scene's onEnter runs
+// when the transition starts; the outgoing scene's onExit, cleanup and
+// release when it ends; until then it is still the running scene. No touch
+// reaches either scene while the transition runs. A replaceScene during a
+// transition first completes that transition.
+//
+// The renderer and texture cache are made on first use, so code that never
+// draws needs no GL context.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "math.h"
 #include "ref.h"
@@ -68,8 +80,14 @@ public:
     long frameCount() const;
     double totalTime() const;
 
-    // Opens a URL through the platform (recorded for dumps).
+    // Opens a URL through the platform hook (recorded for dumps either way).
     void openURL(const std::string& url);
+    struct OpenedURL {
+        double t;  // totalTime() when opened, seconds
+        std::string url;
+    };
+    const std::vector<OpenedURL>& openedURLs() const;
+    void setOpenURLHandler(std::function<void(const std::string&)> handler);
 
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -77,7 +95,9 @@ public:
     Renderer* getRenderer() const;
     TextureCache* getTextureCache() const;
 
-    // Drops the running scene and every service's state (tests, shutdown).
+    // Ends the scenes on stage (onExit, cleanup, release) and clears every
+    // timer, action, listener, URL record and the frame and time counters
+    // (tests, shutdown). The render view, renderer and caches stay.
     void reset();
 
     struct Impl;

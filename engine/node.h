@@ -13,7 +13,16 @@
 // - Opacity 0-255 multiplies down the tree: a node's displayed opacity is its
 //   own times its parent's displayed opacity / 255.
 // - Children are drawn by local drawing order, then order of adding; those
-//   below 0 before the node itself, the rest after.
+//   below 0 before the node itself, the rest after. Changing a child's
+//   drawing order puts it after the children already at its new order.
+// - Transform into the parent: T(position) [T(anchor in points) when the
+//   anchor is ignored for position] R(rotation) S(scaleX, scaleY)
+//   T(-anchor in points).
+// - onEnter and onExit reach the node, then its children; isRunning is true
+//   from the start of onEnter to the end of onExit. Adding a child to a
+//   running node enters it at once; removing it exits it.
+// - Removing a node (or any node) from inside a timer, an action, a touch
+//   handler or onEnter/onExit is safe.
 // - Timers and actions of a node run only while it is running (in the running
 //   scene's tree, between onEnter and onExit) and not paused. pause() stops
 //   the node's own timers, actions and touch listeners, not its children's;
@@ -179,8 +188,6 @@ protected:
     Node();
 
 private:
-    void setRunningRecursive(bool running);
-
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;

@@ -10,6 +10,10 @@
 //   game (or whose ancestors moved) is first carried to the node's new world
 //   position; after the step, dynamic bodies move their nodes.
 // - A disabled body stays where it is and takes no part in the simulation.
+// - A new body is dynamic, feels gravity and may turn; a body whose rotation
+//   is disabled leaves its node's rotation alone.
+// - The world advances in fixed steps of 1/60 s (8 velocity, 3 position
+//   iterations), carrying time over between calls; default gravity (0, -98).
 #pragma once
 
 #include <memory>
@@ -52,6 +56,10 @@ public:
     bool isEnabled() const;
     Vec2 getVelocity() const;  // pixels per second
     Node* getNode() const;
+    // Node::setPhysicsBody tells the body its node. The world also finds
+    // bodies by walking its scene each step, so a body is in the world
+    // exactly while its node is in that scene's tree.
+    void attach(Node* node);
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

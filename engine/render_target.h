@@ -7,10 +7,9 @@
 
 #include "math.h"
 #include "ref.h"
+#include "renderer.h"
 
 namespace eng {
-
-class Renderer;
 
 class RenderTarget : public Ref {
 public:
@@ -21,7 +20,8 @@ public:
     void beginWithClear(Renderer& renderer, Color4F clear);
     // As beginWithClear, but clears only the given pixel rectangle (scissored).
     void beginWithClearRect(Renderer& renderer, Color4F clear, int x, int y, int width, int height);
-    // Pops the group and queues the restore of the previous framebuffer.
+    // Pops the group and queues the restore of the previous framebuffer,
+    // viewport and projection.
     void end(Renderer& renderer);
 
     // Reads pixels now (the caller ensures queued work has been rendered).
@@ -35,9 +35,19 @@ public:
 
 private:
     RenderTarget() = default;
+    void queueBegin(Renderer& renderer, Color4F clear, bool scissored, int x, int y, int width, int height);
+
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, texture_ = 0;
+    unsigned contextSerial_ = 0;  // the GL context the names belong to
+    // Queued by begin / end and run by the renderer later, so they live here.
+    // A target is begun at most once per Renderer::render().
+    CustomCommand beginCommand_;
+    CustomCommand endCommand_;
+    // What end() puts back, saved when the begin command runs.
     unsigned previousFbo_ = 0;
+    int previousViewport_[4] = {0, 0, 0, 0};
+    Size previousProjection_;
 };
 
 }  // namespace eng

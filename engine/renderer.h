@@ -99,7 +99,9 @@ public:
     void pushGroup(float globalOrder = 0);
     void popGroup();
 
-    // Executes every queued command now, then empties the queues.
+    // Executes every queued command now, then empties the queues. Draws
+    // start on the window framebuffer with the window's viewport and
+    // projection. Commands added while it runs wait for the next render().
     void render();
 
     // The framebuffer and size that draws go to when no render target is
@@ -109,8 +111,10 @@ public:
     Size windowSize() const;
 
     // Orthographic projection for a drawing area of the given size in pixels
-    // (origin bottom-left); render targets set their own and restore.
+    // (origin bottom-left); render targets set their own and restore. Takes
+    // effect for the draws that follow, so a custom command may call it.
     void setProjection(float width, float height);
+    Size projectionSize() const;
 
     // Draw calls issued by the last render() (for tests and timing).
     int lastDrawCalls() const;

@@ -34,7 +34,12 @@ public:
 
 private:
     ShaderProgram() = default;
+    void build(const std::string& vertexSource, const std::string& fragmentSource, const std::string& vertexName,
+               const std::string& fragmentName);
+    void link();
     unsigned program_ = 0;
+    unsigned contextSerial_ = 0;  // the GL context the program belongs to
+    std::string label_;           // names the sources in error messages
     mutable std::unordered_map<std::string, int> uniforms_;
 };
 

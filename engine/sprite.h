@@ -3,6 +3,12 @@
 // image's (or the frame's original) size in pixels. Drawn with its program and
 // blend function (the standard sprite program and premultiplied blending
 // unless changed), tinted by its colour and displayed opacity.
+//
+// Contract: the quad covers the content rectangle (for a trimmed atlas frame,
+// the frame's rectangle placed inside its original size by its offset); its
+// colour is the node's colour times the displayed opacity, premultiplied. A
+// sprite of displayed opacity 0 is not drawn, one of opacity 1 is. A sprite
+// is drawn once per Renderer::render(): its command is reused.
 #pragma once
 
 #include <string>
@@ -28,7 +34,7 @@ public:
     const char* kind() const override { return "sprite"; }
 
     void setProgram(ShaderProgram* program);
-    ShaderProgram* getProgram() const { return program_; }
+    ShaderProgram* getProgram() const { return program_.get(); }
     void setBlendFunc(BlendFunc f) { blend_ = f; }
     BlendFunc getBlendFunc() const { return blend_; }
     Texture2D* getTexture() const { return texture_; }
@@ -45,7 +51,7 @@ protected:
 
 private:
     RefPtr<Texture2D> texture_;
-    ShaderProgram* program_ = nullptr;
+    RefPtr<ShaderProgram> program_;  // null: the standard sprite program
     BlendFunc blend_ = BlendFunc::kPremultiplied;
     Rect textureRect_;
     Vec2 frameOffset_;

@@ -1,6 +1,7 @@
 // A GL texture with premultiplied alpha, and where it came from.
 // Images (PNG, JPEG) are decoded, premultiplied (so transparent texels carry
-// no colour) and uploaded; labels upload their own RGBA bitmaps.
+// no colour) and uploaded; labels upload their own RGBA bitmaps. The image's
+// top row is uploaded first, so texture coordinate v = 0 is its top edge.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ public:
     // Uploads straight RGBA8 pixels, rows top to bottom; premultiplies them.
     static RefPtr<Texture2D> createFromRGBA(const uint8_t* rgba, int width, int height);
 
+    // Textures alive in the process (to show that purges release them).
+    static int liveCount();
+
     unsigned glName() const { return name_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -28,8 +32,10 @@ public:
     ~Texture2D() override;
 
 private:
-    Texture2D() = default;
+    Texture2D();
+    void upload(const uint8_t* rgba, int width, int height);
     unsigned name_ = 0;
+    unsigned contextSerial_ = 0;  // the GL context the name belongs to
     int width_ = 0;
     int height_ = 0;
     std::string path_;

@@ -4,6 +4,7 @@
 
 #include "engine/director.h"
 #include "engine/render_view.h"
+#include "engine/scene.h"
 #include "game/first_scene.h"
 #include "game/game_state.h"
 #include "game/launch_settings.h"

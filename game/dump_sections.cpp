@@ -1,9 +1,13 @@
 // Fills the dump from the real game state; tests read nothing else.
 #include "game/dump_sections.h"
 
+#include "engine/director.h"
 #include "engine/json_writer.h"
+#include "engine/scene.h"
 #include "engine/key_value_store.h"
 #include "game/game_state.h"
+#include "play/my_play_area.h"
+#include "play/play_dump.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
@@ -58,6 +62,14 @@ void writeGameDumpSections(eng::JsonWriter& w) {
     writeState(w);
     writeStore(w);
     writeHost(w);
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        for (eng::Node* child : scene->getChildren()) {
+            if (const auto* area = dynamic_cast<const MyPlayArea*>(child)) {
+                writePlayDump(w, *area);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace trellimar

@@ -1,13 +1,14 @@
-// Until the splash screen and the play scene exist, start-up opens an empty
-// scene so the engine and the headless driver can be exercised on their own.
+// The scenes start-up can open.
 #include "game/first_scene.h"
 
 #include "engine/scene.h"
+#include "play/my_play_area.h"
+#include "screens/splash_screen.h"
 
 namespace trellimar {
 
-eng::RefPtr<eng::Scene> createFirstScene() { return eng::Scene::create(); }
+eng::RefPtr<eng::Scene> createFirstScene() { return SplashScreen::createScene(); }
 
-eng::RefPtr<eng::Scene> createPlaySceneForLaunch() { return eng::Scene::create(); }
+eng::RefPtr<eng::Scene> createPlaySceneForLaunch() { return MyPlayArea::createScene(); }
 
 }  // namespace trellimar

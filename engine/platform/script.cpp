@@ -89,7 +89,7 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
                        " numbers";
         return result;
     }
-    std::vector<float> n(size_t(args));
+    std::vector<float> n(static_cast<size_t>(args), 0.0f);
     for (int i = 0; i < args; ++i) {
         if (!parseNumber(words[size_t(i) + 1], n[size_t(i)])) {
             result.error = "\"" + words[size_t(i) + 1] + "\" is not a number";

@@ -1,0 +1,92 @@
+// The rendering surface and its OpenGL ES 2.0 context. Two back ends share
+// this interface and one GL function set (GLESv2, linked directly):
+// - headless: EGL surfaceless on Mesa, drawing into a window-sized
+//   framebuffer object that stands in for the window (no display needed);
+// - window: an SDL2 window with an ES 2.0 context; it also turns SDL events
+//   into the few window events the frame loop needs (the mouse is the finger).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render_view.h"  // SurfaceAttributes
+
+namespace eng {
+
+struct WindowSettings {
+    std::string title = "Trellimar";
+    int width = 0;  // window pixels; 0 = the largest 4:3 size that fits the display
+    int height = 0;
+    bool fullscreen = false;
+};
+
+// What the window back end reports from one pump of SDL events.
+struct WindowEvent {
+    enum class Kind {
+        TouchDown,   // left button pressed
+        TouchMove,   // mouse moved while the left button is held
+        TouchUp,     // left button released (also outside the window)
+        Quit,        // the window was closed
+        Background,  // the app goes to the background (or the window is minimised)
+        Foreground,  // the app is back (or the window is restored)
+    };
+    Kind kind;
+    float x = 0;  // window pixels, origin bottom-left; touch kinds only
+    float y = 0;
+};
+
+// Display size in pixels, used to pick the default window size.
+struct DisplayBounds {
+    int width = 0;  // 0 when unknown
+    int height = 0;
+};
+
+class GLContext {
+public:
+    // Null when no context can be made (the reason is logged).
+    static std::unique_ptr<GLContext> createHeadless(int width, int height, const SurfaceAttributes& attributes);
+    static std::unique_ptr<GLContext> createWindow(const WindowSettings& settings, const SurfaceAttributes& attributes);
+
+    // The bounds of the primary display; {0, 0} when SDL cannot tell.
+    static DisplayBounds displayBounds();
+    // The largest 4:3 size that fits the display, 1024 x 768 when it is unknown.
+    static DisplayBounds defaultWindowSize(DisplayBounds display);
+
+    // Counts contexts made in this process; GL objects cached across calls
+    // (the standard program, the renderer's buffers) remember the serial
+    // they were made under and are made again for a newer context.
+    static unsigned serial();
+
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+    virtual ~GLContext();
+
+    virtual void makeCurrent() = 0;
+    // Shows the frame (no-op headless).
+    virtual void swap() = 0;
+    // The framebuffer that stands for the window (0 for a real window).
+    virtual unsigned windowFramebuffer() const = 0;
+    // Headless only: gives the window framebuffer a new size; false when the
+    // back end cannot resize.
+    virtual bool resizeWindow(int width, int height) { return false; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The window's pixels as RGBA8, rows bottom to top.
+    std::vector<uint8_t> readWindowPixels();
+
+    // Window back end: drains SDL's queue (none headless).
+    virtual std::vector<WindowEvent> pollEvents() { return {}; }
+    // Window back end: the window icon from straight RGBA8, rows top to bottom.
+    virtual void setIcon(const uint8_t* rgba, int width, int height) {}
+
+protected:
+    GLContext(int width, int height);
+    int width_;
+    int height_;
+};
+
+}  // namespace eng

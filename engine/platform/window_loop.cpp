@@ -1,0 +1,89 @@
+// The desktop window's frame loop. The mouse is the finger: a press is a
+// touch down, motion with the button held a move, the release an up (also
+// outside the window, which the back end captures). Logic advances a fixed
+// 1/60 s per frame, paced to real time; minimising stops the frame loop as
+// going to the background does on a phone.
+#include "engine/platform/window_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/platform/gl_context.h"
+#include "engine/platform/run_options.h"
+
+namespace eng {
+
+namespace {
+
+void dispatch(const WindowEvent& e, bool& touching) {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    const Touch touch(0, Vec2(e.x, e.y));
+    switch (e.kind) {
+        case WindowEvent::Kind::TouchDown:
+            touching = true;
+            events->dispatchTouchBegan(touch);
+            break;
+        case WindowEvent::Kind::TouchMove:
+            if (touching) events->dispatchTouchMoved(touch);
+            break;
+        case WindowEvent::Kind::TouchUp:
+            if (touching) events->dispatchTouchEnded(touch);
+            touching = false;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+int runWindowLoop(Application& app, GLContext& context, const RunOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const double interval = Director::getInstance()->getAnimationInterval() > 0
+                                ? Director::getInstance()->getAnimationInterval()
+                                : 1.0 / 60;
+    std::FILE* timing = options.timingPath.empty() ? nullptr : std::fopen(options.timingPath.c_str(), "w");
+    bool touching = false;
+    bool background = false;
+    auto next = Clock::now();
+    for (;;) {
+        for (const WindowEvent& e : context.pollEvents()) {
+            if (e.kind == WindowEvent::Kind::Quit) {
+                if (timing) std::fclose(timing);
+                return 0;
+            }
+            if (e.kind == WindowEvent::Kind::Background && !background) {
+                background = true;
+                app.applicationDidEnterBackground();
+            } else if (e.kind == WindowEvent::Kind::Foreground && background) {
+                background = false;
+                app.applicationWillEnterForeground();
+                next = Clock::now();
+            } else if (!background) {
+                dispatch(e, touching);
+            }
+        }
+        Director* director = Director::getInstance();
+        if (!background && director->isAnimating()) {
+            const auto start = Clock::now();
+            director->frame(float(interval), false);
+            const auto logicEnd = Clock::now();
+            director->drawScene();
+            context.swap();
+            if (timing) {
+                const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+                std::fprintf(timing, "%ld %.3f %.3f\n", director->frameCount(), ms(logicEnd - start),
+                             ms(Clock::now() - logicEnd));
+            }
+        }
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        const auto now = Clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        else if (now - next > std::chrono::milliseconds(250)) next = now;  // fell far behind: do not race to catch up
+    }
+}
+
+}  // namespace eng

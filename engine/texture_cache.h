@@ -1,0 +1,39 @@
+// The texture cache: one texture per image file name, loaded on first use.
+// The cache holds a reference to each texture; sprites hold their own, so a
+// purge only frees the textures nobody else uses.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ref.h"
+
+namespace eng {
+
+class Texture2D;
+
+class TextureCache {
+public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture of an image under the asset root, by the file name the game
+    // uses; the same pointer for the same name until the cache lets go of it.
+    // A missing or broken image stops the program naming the file.
+    Texture2D* addImage(const std::string& fileName);
+
+    // Lets go of every texture; those still held elsewhere stay alive.
+    void removeAllTextures();
+    // Frees the textures only the cache holds.
+    void removeUnusedTextures();
+
+    // Textures the cache holds now.
+    size_t textureCount() const;
+
+private:
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+};
+
+}  // namespace eng

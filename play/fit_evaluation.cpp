@@ -1,0 +1,153 @@
+// Judging a drop: the contact flags kept up to date every frame and just
+// before the decision, the fit or the rejection, the move counter, and the
+// translucent mark of a piece that lies over a cell that is not a target.
+#include <string>
+
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "play/my_play_area.h"
+#include "play/play_rules.h"
+
+namespace trellimar {
+
+using namespace play;
+
+namespace {
+constexpr const char* kWrongFit = "wrong_fit.mp3";
+constexpr const char* kCorrectFit = "correct_fit.mp3";
+}  // namespace
+
+void MyPlayArea::StorePrevLocation(float) {
+    const int s = selectedPiece;
+    if (!validPiece(s)) return;
+    for (int k = 1; k <= kPieceCount; ++k) {
+        const eng::Vec2 o = shadowOffset(k);
+        pieceShadows[k]->setPosition(boardPieces[k]->getPosition() + eng::Vec2(o.x * factorY, o.y * factorY));
+    }
+    for (int j = 0; j < kBoardSize; ++j) {
+        eng::Sprite* probe = cellProbes[kBoardSize - 1][j];
+        // The piece's contact with the probe is the same for every k.
+        const bool touching = collides(boardPieces[s], probe);
+        if (touching && probe->getTag() == kBlockedTag) {
+            touchesBlocked = true;
+            return;
+        }
+        if (!touching) touchesBlocked = false;
+        for (int k = 1; k <= kPieceCount; ++k) {
+            if (collides(pieceShadows[s], pieceShadows[k])) {
+                if (k != s) {
+                    overlapsPiece = true;
+                    return;
+                }
+            } else {
+                overlapsPiece = false;
+            }
+        }
+    }
+}
+
+void MyPlayArea::SetDummyPosition(float) {
+    const int s = selectedPiece;
+    if (!validPiece(s)) return;
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            for (int k = 1; k <= kPieceCount; ++k) {
+                if (!heldFlags[k]) continue;
+                if (collides(boardPieces[s], cellProbes[i][j])) {
+                    if (cellProbes[i][j]->getTag() == kBlockedTag) {
+                        touchesBlocked = true;
+                        return;
+                    }
+                } else {
+                    touchesBlocked = false;
+                }
+            }
+        }
+    }
+}
+
+void MyPlayArea::CheckIntersection(float) {
+    scheduleOnce([this](float dt) { DisableGravity(dt); }, 1.0f, "DisableGravity");
+    const int s = selectedPiece;
+    if (validPiece(s)) {
+        for (int i = 0; i < kBoardSize; ++i) {
+            for (int j = 0; j < kBoardSize; ++j) {
+                for (int k = 1; k <= kPieceCount; ++k) {
+                    if (!heldFlags[k]) continue;
+                    if (collides(boardPieces[s], cellProbes[i][j]) &&
+                        (cellProbes[i][j]->getTag() == kBlockedTag || touchesBlocked)) {
+                        reject(s, k);
+                        // A refused drop is followed by the same completion
+                        // checks as any other decision, so a full board is
+                        // still noticed without another release.
+                        scheduleCompletionChecks();
+                        return;
+                    }
+                    if (overlapsPiece || touchesBlocked) {
+                        reject(s, k);
+                    } else if (k != s && collides(pieceShadows[s], pieceShadows[k])) {
+                        reject(s, k);
+                    } else if (anchorProbe->getBoundingBox().intersectsRect(boardCells[i][j]->getBoundingBox())) {
+                        fit(i, j, s, k);
+                    }
+                }
+            }
+        }
+    }
+    for (int k = 1; k <= kPieceCount; ++k) {
+        if (!heldFlags[k]) continue;
+        heldFlags[k] = false;
+        boardPieces[k]->setLocalZOrder(10);
+        anchorProbe->setPosition(kAnchorProbeParking);
+    }
+    scheduleCompletionChecks();
+}
+
+void MyPlayArea::scheduleCompletionChecks() {
+    schedule([this](float dt) { CheckLevelComplete(dt); }, "CheckLevelComplete");
+    schedule([this](float dt) { CheckGameOver(dt); }, "CheckGameOver");
+}
+
+void MyPlayArea::reject(int s, int k) {
+    playEffect(kWrongFit);
+    boardPieces[s]->setPosition(lastGoodPositions[s]);
+    heldFlags[k] = false;
+    anchorProbe->setPosition(kAnchorProbeParking);
+    boardPieces[s]->setLocalZOrder(10);
+    if (fittedFlags[s]) boardPieces[s]->setScale(factorY);
+    else returnToTray(s);
+    if (inTrayFlags[s]) returnToTray(s);
+}
+
+void MyPlayArea::fit(int i, int j, int s, int k) {
+    heldFlags[k] = false;
+    anchorProbe->setPosition(kAnchorProbeParking);
+    boardPieces[s]->setLocalZOrder(10);
+    inTrayFlags[s] = false;
+    playEffect(kCorrectFit);
+    ++moveCount;
+    movesLabel->setString(std::to_string(moveCount));
+    const eng::Vec2 centre = boardCells[i][j]->getPosition();
+    const eng::Vec2 o = snapOffset(s);
+    boardPieces[s]->setPosition(centre + eng::Vec2(o.x * factorY, o.y * factorY));
+    fittedFlags[s] = true;
+    lastGoodPositions[k] = boardPieces[k]->getPosition();
+}
+
+void MyPlayArea::CheckOpacity(float) {
+    const int s = selectedPiece;
+    if (!validPiece(s)) return;
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            if (!collides(boardPieces[s], cellProbes[i][j])) continue;
+            if (cellProbes[i][j]->getTag() == kTargetTag) {
+                boardPieces[s]->setOpacity(255);
+            } else {
+                boardPieces[s]->setOpacity(150);
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace trellimar

@@ -1,0 +1,103 @@
+// The help overlay. While it is open the shared flag IsOverlayOpen keeps the
+// menu from reacting; the close button acts once, and the page number never
+// leaves 1..3.
+#include "screens/help_screen.h"
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "game/game_state.h"
+#include "screens/screen_kit.h"
+#include "services/native_interface.h"
+
+namespace trellimar {
+
+namespace {
+constexpr int kPageCount = 3;
+}
+
+eng::RefPtr<HelpScreen> HelpScreen::create() {
+    eng::RefPtr<HelpScreen> layer(new HelpScreen(), eng::AdoptRef{});
+    return layer->init() ? layer : nullptr;
+}
+
+bool HelpScreen::init() {
+    if (!eng::Layer::init()) return false;
+    purgeTextures();
+    page = 1;
+    IsOverlayOpen = true;
+    NativeInterface::AddAdBanner(true);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
+    factorX = W / 2048;
+    factorY = H / 1536;
+
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
+    addAmbientParticles(this, W / 2, H / 2, W / 1024, H / 768);
+    for (int i = 1; i <= kPageCount; ++i) {
+        const float x = (i == 1 ? 1024 : 3072) * factorX;
+        pages[i] = addSprite(this, "help_screen_" + std::to_string(i) + ".jpg", x, 768 * factorY, factorX, factorY);
+    }
+    closeButton = addSprite(this, "ipad_btn_home@2x.png", 1024 * factorX, 246 * factorY, 0.8f * factorY, 0.8f * factorY);
+    nextButton = addSprite(this, "btn_help_next.png", 1697 * factorX, 768 * factorY, factorY, factorY);
+    backButton = addSprite(this, "btn_help_back.png", 350 * factorX, 768 * factorY, factorY, factorY);
+    showArrowStates();
+
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [](eng::Touch*) {};
+    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    scheduleUpdate();
+    return true;
+}
+
+void HelpScreen::showArrowStates() {
+    nextButton->setOpacity(page == kPageCount ? 150 : 255);
+    backButton->setOpacity(page == 1 ? 150 : 255);
+}
+
+void HelpScreen::update(float) { showArrowStates(); }
+
+bool HelpScreen::buttonsLocked() const {
+    return nextButton->getNumberOfRunningActions() > 0 || backButton->getNumberOfRunningActions() > 0;
+}
+
+void HelpScreen::turnPage(int step, eng::Sprite* button) {
+    playClick();
+    pages[page]->runAction(eng::MoveBy::create(0.2f, eng::Vec2(-3000 * factorX * float(step), 0)));
+    page += step;
+    pages[page]->runAction(eng::MoveTo::create(0.2f, eng::Vec2(1024 * factorX, 768 * factorY)));
+    button->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 0.9f * factorY),
+                                             eng::ScaleTo::create(0.1f, factorY),
+                                             eng::MoveBy::create(0.3f, eng::Vec2(0, 0))}));
+}
+
+bool HelpScreen::onTouchBegan(eng::Touch* touch) {
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (hits(closeButton, p.x, p.y) && !closing_) {
+        closing_ = true;
+        playClick();
+        runPress(closeButton, 0.7f * factorY, 0.8f * factorY, 0.1f);
+        scheduleOnce([this](float dt) { RemoveClass(dt); }, 0.3f, "RemoveClass");
+    }
+    if (hits(nextButton, p.x, p.y) && nextButton->getOpacity() == 255 && !buttonsLocked() && page < kPageCount)
+        turnPage(+1, nextButton);
+    if (hits(backButton, p.x, p.y) && backButton->getOpacity() == 255 && !buttonsLocked() && page > 1)
+        turnPage(-1, backButton);
+    return true;
+}
+
+void HelpScreen::RemoveClass(float) {
+    runAction(eng::FadeTo::create(0.2f, 0));
+    IsOverlayOpen = false;
+    scheduleOnce([this](float dt) { Deleteclass(dt); }, 0.2f, "Deleteclass");
+}
+
+void HelpScreen::Deleteclass(float) { removeFromParent(); }
+
+}  // namespace trellimar

@@ -1,0 +1,135 @@
+// The main menu. Buttons other than play take a press only while they run
+// their wobble alone, so nothing reacts while it still rises or is pressed.
+#include "screens/main_screen.h"
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/easing.h"
+#include "engine/event_dispatcher.h"
+#include "engine/particle_system.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "game/game_state.h"
+#include "screens/help_screen.h"
+#include "screens/level_screen.h"
+#include "screens/screen_kit.h"
+#include "services/native_interface.h"
+
+namespace trellimar {
+
+std::string storeDetailsLink() { return std::string("market://details?id=") + TRELLIMAR_APP_ID; }
+std::string storePublisherLink() { return std::string("market://search?q=pub:") + TRELLIMAR_PUBLISHER; }
+
+eng::RefPtr<eng::Scene> MainScreen::createScene() { return sceneWith(create()); }
+
+eng::RefPtr<MainScreen> MainScreen::create() {
+    eng::RefPtr<MainScreen> layer(new MainScreen(), eng::AdoptRef{});
+    return layer->init() ? layer : nullptr;
+}
+
+bool MainScreen::init() {
+    if (!eng::Layer::init()) return false;
+    NativeInterface::ShowHouseAds();
+    purgeTextures();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
+    factorX = W / 2048;
+    factorY = H / 1536;
+    menuFactorY = H / 2732;
+    bgFactorX = W / 1024;
+    bgFactorY = H / 768;
+
+    background = addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, bgFactorX, bgFactorY);
+    addAmbientParticles(this, W / 2, H / 2, bgFactorX, bgFactorY);
+    menuPanel = addSprite(this, "ipad_bg_main@2x-01.png", W / 2, H / 2, 0, 0);
+    playButton = addSprite(this, "ipad_btn_play@2x.png", -1000 * factorX, 1200 * menuFactorY, factorY, factorY);
+    rateButton = addSprite(this, "ipad_btn_rate@2x.png", 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+    infoButton = addSprite(this, "ipad_btn_info@2x.png", 1200 * factorX, -2550 * menuFactorY, factorY, factorY);
+    moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
+    animateButtons();
+
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [](eng::Touch*) {};
+    listener->onTouchEnded = [](eng::Touch*) {};
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void MainScreen::animateButtons() {
+    auto pulse = [this] {
+        auto swell = [this] { return eng::EaseBounceOut::create(eng::ScaleTo::create(0.3f, 1.1f * factorY)); };
+        auto settle = [this] { return eng::EaseBounceIn::create(eng::ScaleTo::create(0.3f, factorY)); };
+        return eng::RepeatForever::create(
+            eng::Sequence::create({eng::DelayTime::create(4.0f), swell(), settle(), swell(), settle()}));
+    };
+    menuPanel->runAction(eng::Spawn::create({eng::EaseCircleInOut::create(eng::RotateBy::create(1.0f, 720)),
+                                             eng::EaseElasticInOut::create(eng::ScaleTo::create(1.0f, factorY), 0.3f)}));
+    menuPanel->runAction(pulse());
+
+    playButton->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.3f),
+         eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(1000 * factorX, 1160 * menuFactorY)))}));
+    playButton->runAction(pulse());
+
+    auto rise = [this](eng::Sprite* button, float delay) {
+        button->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(delay), eng::EaseBackInOut::create(eng::MoveTo::create(
+                                                1.0f, eng::Vec2(button->getPositionX(), 517 * menuFactorY)))}));
+        button->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::RotateTo::create(1.0f, -10), eng::RotateTo::create(1.0f, 10)})));
+    };
+    rise(rateButton, 0.7f);
+    rise(infoButton, 1.3f);
+    rise(moreButton, 1.5f);
+}
+
+void MainScreen::onEnter() {
+    eng::Layer::onEnter();
+    eng::AudioEngine::getInstance()->playBackgroundMusic("bg_plomvex.mp3", true);
+    NativeInterface::AddAdBanner(true);
+}
+
+bool MainScreen::onTouchBegan(eng::Touch* touch) {
+    if (IsOverlayOpen) return false;
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (hits(playButton, p.x, p.y) && playButton->getOpacity() == 255) {
+        playClick();
+        stopAllInput();
+        playButton->setOpacity(254);
+        auto sparkle = eng::ParticleSystem::create("RightSel.plist");
+        sparkle->setPosition(playButton->getPosition());
+        sparkle->setScale(bgFactorX, bgFactorY);
+        addChild(sparkle);
+        runPress(playButton, 0.9f * factorY, factorY, 0.1f);
+        scheduleOnce([this](float dt) { RedirectLevel(dt); }, 1.0f, "RedirectLevel");
+    }
+    if (hits(moreButton, p.x, p.y) && moreButton->getNumberOfRunningActions() == 1) {
+        playClick();
+        eng::Director::getInstance()->openURL(storePublisherLink());
+        runPress(moreButton, 0.9f * factorY, factorY, 0.1f);
+    }
+    if (hits(rateButton, p.x, p.y) && rateButton->getNumberOfRunningActions() == 1) {
+        playClick();
+        eng::Director::getInstance()->openURL(storeDetailsLink());
+        runPress(rateButton, 0.9f * factorY, factorY, 0.1f);
+    }
+    if (hits(infoButton, p.x, p.y) && infoButton->getNumberOfRunningActions() == 1) {
+        NativeInterface::RemoveAdBannerIfExist();
+        playClick();
+        runPress(infoButton, 0.9f * factorY, factorY, 0.1f);
+        if (auto help = HelpScreen::create()) addChild(help, 1000);
+    }
+    return true;
+}
+
+void MainScreen::RedirectLevel(float) {
+    NativeInterface::RemoveAdBannerIfExist();
+    purgeTextures();
+    fadeTo(LevelScreen::createScene());
+}
+
+}  // namespace trellimar

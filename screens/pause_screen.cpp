@@ -1,0 +1,84 @@
+// The pause overlay. Resume acts once: a second tap while it closes does
+// nothing. Level select and retry win over a resume still on its way.
+#include "screens/pause_screen.h"
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "game/game_state.h"
+#include "play/my_play_area.h"
+#include "screens/level_screen.h"
+#include "screens/screen_kit.h"
+#include "services/native_interface.h"
+
+namespace trellimar {
+
+eng::RefPtr<PauseScreen> PauseScreen::create() {
+    eng::RefPtr<PauseScreen> layer(new PauseScreen(), eng::AdoptRef{});
+    return layer->init() ? layer : nullptr;
+}
+
+bool PauseScreen::init() {
+    if (!eng::Layer::init()) return false;
+    IsPauseScreen = true;
+    purgeTextures();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
+    factorX = W / 2048;
+    factorY = H / 1536;
+    NativeInterface::AddAdBanner(true);
+
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
+    addAmbientParticles(this, W / 2, H / 2, 2 * factorX, 2 * factorY);
+    panel = addSprite(this, "ipad_bg_game_paused@2x.png", W / 2, H / 2, factorX, factorX);
+    resumeButton = addSprite(this, "ipad_btn_next@2xPause.png", 1024 * factorX, 831.608f * factorY, 0.8f * factorY,
+                             0.8f * factorY);
+    levelSelectButton =
+        addSprite(this, "ipad_btn_menuVic@2x.png", 824 * factorX, 570.861f * factorY, factorY, factorY);
+    retryButton = addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
+
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](eng::Touch* t) { convertToNodeSpace(t->getLocation()); };
+    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+bool PauseScreen::onTouchBegan(eng::Touch* touch) {
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (hits(resumeButton, p.x, p.y) && !resuming_) {
+        resuming_ = true;
+        playClick();
+        runPress(resumeButton, 0.7f * factorY, 0.8f * factorY, 0.1f);
+        scheduleOnce([this](float dt) { RemoveClass(dt); }, 0.3f, "RemoveClass");
+    }
+    if (hits(levelSelectButton, p.x, p.y) && levelSelectButton->getOpacity() == 255) leaveFor(levelSelectButton, false);
+    if (hits(retryButton, p.x, p.y) && retryButton->getOpacity() == 255) leaveFor(retryButton, true);
+    return true;
+}
+
+void PauseScreen::leaveFor(eng::Sprite* button, bool retry) {
+    playClick();
+    stopAllInput();
+    button->setOpacity(254);
+    NativeInterface::RemoveAdBannerIfExist();
+    IsPauseScreen = false;
+    runPress(button, 0.9f * factorY, factorY, 0.1f);
+    purgeTextures();
+    fadeTo(retry ? MyPlayArea::createScene() : LevelScreen::createScene());
+}
+
+void PauseScreen::RemoveClass(float) {
+    IsPauseScreen = false;
+    runAction(eng::ScaleTo::create(0.2f, 0));
+    NativeInterface::RemoveAdBannerIfExist();
+    if (eng::Node* playArea = getParent()) playArea->resume();
+    scheduleOnce([this](float dt) { Deleteclass(dt); }, 0.2f, "Deleteclass");
+}
+
+void PauseScreen::Deleteclass(float) { removeFromParent(); }
+
+}  // namespace trellimar

@@ -1,0 +1,39 @@
+// The splash picture, scaled uniformly from the window's width so it keeps
+// its proportions on any screen.
+#include "screens/splash_screen.h"
+
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "screens/main_screen.h"
+#include "screens/screen_kit.h"
+
+namespace trellimar {
+
+eng::RefPtr<eng::Scene> SplashScreen::createScene() { return sceneWith(create()); }
+
+eng::RefPtr<SplashScreen> SplashScreen::create() {
+    eng::RefPtr<SplashScreen> layer(new SplashScreen(), eng::AdoptRef{});
+    return layer->init() ? layer : nullptr;
+}
+
+bool SplashScreen::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    bgFactorX = win.width / 1024;
+    bgFactorY = win.height / 768;
+    splash = addSprite(this, "SplashAndroid.png", win.width / 2, win.height / 2, bgFactorX, bgFactorX);
+    scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
+
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [](eng::Touch*) { return true; };
+    listener->onTouchMoved = [](eng::Touch*) {};
+    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void SplashScreen::Deleteclass(float) { fadeTo(MainScreen::createScene()); }
+
+}  // namespace trellimar

@@ -1,0 +1,28 @@
+// The first scene: one full-screen picture for two seconds, then the main
+// menu. It cannot be skipped.
+#pragma once
+
+#include "engine/layer.h"
+
+namespace eng {
+class Scene;
+class Sprite;
+}  // namespace eng
+
+namespace trellimar {
+
+class SplashScreen : public eng::Layer {
+public:
+    static eng::RefPtr<eng::Scene> createScene();
+    static eng::RefPtr<SplashScreen> create();
+    const char* className() const override { return "SplashScreen"; }
+    bool init() override;
+    void Deleteclass(float);
+
+private:
+    SplashScreen() = default;
+    float bgFactorX = 0, bgFactorY = 0;
+    eng::Sprite* splash = nullptr;
+};
+
+}  // namespace trellimar

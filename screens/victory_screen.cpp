@@ -1,0 +1,161 @@
+// The victory overlay. The rating, the progress record and the advertisement
+// request happen once, while it is built; one touch accepts at most one of
+// its buttons.
+#include "screens/victory_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/easing.h"
+#include "engine/event_dispatcher.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+#include "game/game_state.h"
+#include "game/progress.h"
+#include "play/content/level_catalogue.h"
+#include "play/my_play_area.h"
+#include "screens/level_screen.h"
+#include "screens/screen_kit.h"
+#include "services/native_interface.h"
+
+namespace trellimar {
+
+namespace {
+
+constexpr eng::Vec2 kStarHome{1024, 100016};  // panel-local, far outside the screen
+constexpr eng::Vec2 kStarPlace[4] = {{}, {259, 804}, {517.5f, 859.5f}, {780, 792.5f}};
+constexpr float kStarFlight[4] = {0, 0.5f, 1.0f, 1.5f};
+constexpr eng::Vec2 kSparklePlace[4] = {{}, {764.564f, 945.766f}, {1022.41f, 1012}, {1283.18f, 945.532f}};
+constexpr eng::Color4B kTextColour{252, 204, 35, 255};
+
+int clampedLevel() { return std::clamp(int(WhichLevel), 1, int(kLevelCount)); }
+
+}  // namespace
+
+int VictoryScreen::rating(int moves, int levelPar) {
+    if (moves == levelPar) return 3;
+    if (moves > levelPar && moves <= levelPar + 2) return 2;
+    return 1;
+}
+
+eng::RefPtr<VictoryScreen> VictoryScreen::create() {
+    eng::RefPtr<VictoryScreen> layer(new VictoryScreen(), eng::AdoptRef{});
+    return layer->init() ? layer : nullptr;
+}
+
+bool VictoryScreen::init() {
+    if (!eng::Layer::init()) return false;
+    purgeTextures();
+    NativeInterface::AddAdMobInterstitial();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
+    factorX = W / 2048;
+    factorY = H / 1536;
+
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
+    addAmbientParticles(this, W / 2, H / 2, 2 * factorX, 2 * factorY);
+    par = levelPar(clampedLevel());
+    const float panelScale = (factorX + factorY) / 2;
+    panel = addSprite(this, "ipad_bg_victory@2x.png", W / 2, 880 * factorY, panelScale, panelScale);
+
+    nextButton = addSprite(this, "ipad_btn_next@2x.png", 1024 * factorX, 386 * factorY, factorY, factorY);
+    nextButton->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        {eng::ScaleTo::create(0.5f, 1.1f * factorY), eng::EaseBackIn::create(eng::ScaleTo::create(0.5f, factorY))})));
+    if (WhichLevel >= kLevelCount) {
+        nextButton->stopAllActions();
+        nextButton->setOpacity(150);
+    }
+    levelSelectButton = addSprite(this, "ipad_btn_menuVic@2x.png", 1257 * factorX, 386 * factorY, factorY, factorY);
+    retryButton = addSprite(this, "ipad_btn_retry_victory@2x.png", 780 * factorX, 386 * factorY, factorY, factorY);
+    for (int i = 1; i <= 3; ++i)
+        stars[i] = addSprite(panel, "victory_star_" + std::to_string(i) + ".png", kStarHome.x, kStarHome.y, 1, 1);
+
+    const int earned = rating(CountMoves, par);
+    for (int i = 1; i <= earned; ++i) stars[i]->runAction(eng::MoveTo::create(kStarFlight[i], kStarPlace[i]));
+    recordSolved(clampedLevel(), earned);
+    if (earned == 3) schedule([this](float dt) { ShowParticle(dt); }, "ShowParticle", 0.5f);
+    else if (earned == 2) schedule([this](float dt) { ShowParticle1(dt); }, "ShowParticle1", 0.5f);
+    else scheduleOnce([this](float dt) { ShowParticle2(dt); }, 0.5f, "ShowParticle2");
+
+    char text[64];
+    std::snprintf(text, sizeof text, "Time : %02d:%02d", Minutes, Time);
+    auto timeText = eng::Label::createWithTTF(text, kGameFont, 80);
+    std::snprintf(text, sizeof text, "Moves : %d", CountMoves);
+    auto movesText = eng::Label::createWithTTF(text, kGameFont, 80);
+    for (auto [label, y] : {std::pair{timeText.get(), 700.0f}, std::pair{movesText.get(), 600.0f}}) {
+        label->setTextColor(kTextColour);
+        label->setPosition(W / 2, y * factorY);
+        label->setScale(factorY);
+        addChild(label, 101);
+    }
+    timeLabel = timeText;
+    movesLabel = movesText;
+
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](eng::Touch* t) { convertToNodeSpace(t->getLocation()); };
+    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void VictoryScreen::addSparkle(int number) {
+    if (number < 1 || number > 3) return;
+    auto sparkle = eng::ParticleSystem::create("VictoryScreen.plist");
+    sparkle->setScale(factorX, factorY);
+    sparkle->setPosition(kSparklePlace[number].x * factorX, kSparklePlace[number].y * factorY);
+    addChild(sparkle);
+}
+
+void VictoryScreen::ShowParticle(float) {
+    addSparkle(++sparkleCount);
+    if (sparkleCount >= 3) unschedule("ShowParticle");
+}
+
+void VictoryScreen::ShowParticle1(float) {
+    addSparkle(++sparkleCount);
+    if (sparkleCount >= 2) unschedule("ShowParticle1");
+}
+
+void VictoryScreen::ShowParticle2(float) { addSparkle(1); }
+
+bool VictoryScreen::onTouchBegan(eng::Touch* touch) {
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (hits(nextButton, p.x, p.y) && nextButton->getOpacity() > 200) {
+        stopAllInput();
+        playClick();
+        runPress(nextButton, 0.8f * factorY, factorY, 0.1f);
+        scheduleOnce([this](float dt) { RemoveClass(dt); }, 0.3f, "RemoveClass");
+        return true;
+    }
+    if (hits(levelSelectButton, p.x, p.y) && levelSelectButton->getOpacity() == 255) {
+        leaveFor(levelSelectButton, false);
+        return true;
+    }
+    if (hits(retryButton, p.x, p.y) && retryButton->getOpacity() == 255) leaveFor(retryButton, true);
+    return true;
+}
+
+void VictoryScreen::leaveFor(eng::Sprite* button, bool retry) {
+    playClick();
+    stopAllInput();
+    button->setOpacity(254);
+    NativeInterface::RemoveAdBannerIfExist();
+    runPress(button, 0.9f * factorY, factorY, 0.1f);
+    purgeTextures();
+    fadeTo(retry ? MyPlayArea::createScene() : LevelScreen::createScene());
+}
+
+void VictoryScreen::RemoveClass(float) {
+    // There is no level after the last one.
+    if (WhichLevel < kLevelCount) ++WhichLevel;
+    scheduleOnce([this](float dt) { Deleteclass(dt); }, 0.2f, "Deleteclass");
+}
+
+void VictoryScreen::Deleteclass(float) { fadeTo(MyPlayArea::createScene()); }
+
+}  // namespace trellimar

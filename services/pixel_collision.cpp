@@ -1,0 +1,261 @@
+// Pixel-exact overlap tests by drawing off-screen and reading back.
+//
+// Two deliberate differences from drawing and reading blindly:
+// - The rectangle read back is clipped to the render target first: pixels
+//   outside a framebuffer are undefined in OpenGL ES, and overlap outside
+//   the window cannot be seen there anyway. A clipped area of zero answers
+//   false without drawing anything (this also keeps pieces parked together
+//   far away from costing a draw every frame).
+// - The pixel count is the clipped integer rectangle's, so a negative or
+//   fractional size never scans past the buffer.
+// Unless the literal mode is on, only the rectangle that will be read is
+// cleared, which gives the same answers for a fraction of the cost.
+#include "services/pixel_collision.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/render_target.h"
+#include "engine/renderer.h"
+#include "engine/shader_program.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+#include "services/pixel_collision_mode.h"
+
+namespace trellimar {
+
+PixelCollision* PixelCollision::s_instance = nullptr;
+
+namespace {
+
+constexpr uint8_t kAlphaThreshold = 50;
+
+eng::Rect worldBox(const eng::Sprite* s) {
+    const eng::Size size = s->getContentSize();
+    return s->getNodeToWorldTransform().apply(eng::Rect(0, 0, size.width, size.height));
+}
+
+// The integer pixel rectangle a read of r covers (sizes truncated as the
+// read itself truncates them), clipped to a w x h target.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    long area() const { return long(width) * long(height); }
+};
+
+int truncated(float v) {
+    if (!std::isfinite(v)) return 0;
+    return int(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+
+PixelRect clipToTarget(const eng::Rect& r, int targetWidth, int targetHeight) {
+    const int x0 = truncated(r.origin.x), y0 = truncated(r.origin.y);
+    const int w = std::max(0, truncated(r.size.width)), h = std::max(0, truncated(r.size.height));
+    PixelRect p;
+    p.x = std::clamp(x0, 0, targetWidth);
+    p.y = std::clamp(y0, 0, targetHeight);
+    p.width = std::max(0, std::min(x0 + w, targetWidth) - p.x);
+    p.height = std::max(0, std::min(y0 + h, targetHeight) - p.y);
+    return p;
+}
+
+eng::Vec2 worldPosition(const eng::Node* n) {
+    return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
+// A filled rectangle for drawRect.
+class RectNode : public eng::Node {
+public:
+    RectNode(const eng::Rect& r, eng::Color4F c) : rect_(r), colour_(c) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        texture_ = eng::Texture2D::createFromRGBA(white, 1, 1);
+    }
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& world, uint8_t opacity) override {
+        const float a = colour_.a * float(opacity) / 255.0f;
+        auto vertex = [&](float x, float y, float u, float v) {
+            const eng::Vec2 p = world.apply(eng::Vec2(x, y));
+            return eng::Vertex{p.x, p.y, 0, uint8_t(colour_.r * a * 255), uint8_t(colour_.g * a * 255),
+                               uint8_t(colour_.b * a * 255), uint8_t(a * 255), u, v};
+        };
+        const eng::Quad quad{vertex(rect_.minX(), rect_.minY(), 0, 1), vertex(rect_.maxX(), rect_.minY(), 1, 1),
+                             vertex(rect_.minX(), rect_.maxY(), 0, 0), vertex(rect_.maxX(), rect_.maxY(), 1, 0)};
+        command_.init(getGlobalZOrder(), texture_, eng::ShaderProgram::standardSprite(),
+                      eng::BlendFunc::kPremultiplied, &quad, 1);
+        renderer.addCommand(&command_);
+    }
+
+private:
+    eng::Rect rect_;
+    eng::Color4F colour_;
+    eng::RefPtr<eng::Texture2D> texture_;
+    eng::QuadCommand command_;
+};
+
+}  // namespace
+
+// --- reader node ---
+
+eng::RefPtr<PixelCollision::PixelReaderNode> PixelCollision::PixelReaderNode::create(eng::Vec2 readPosition) {
+    return eng::RefPtr<PixelReaderNode>(new PixelReaderNode(readPosition), eng::AdoptRef{});
+}
+
+PixelCollision::PixelReaderNode::PixelReaderNode(eng::Vec2 readPosition) : readPosition_(readPosition) {
+    setReadSize(eng::Size(1, 1));
+}
+
+PixelCollision::PixelReaderNode::~PixelReaderNode() { std::free(buffer_); }
+
+void PixelCollision::PixelReaderNode::setReadSize(eng::Size size) {
+    const float w = std::max(0.0f, size.width), h = std::max(0.0f, size.height);
+    if (readSize_.width * readSize_.height < w * h || !buffer_) {
+        std::free(buffer_);
+        bufferBytes_ = std::max<size_t>(4, size_t(4.0f * w * h));
+        buffer_ = static_cast<uint8_t*>(std::malloc(bufferBytes_));
+        if (!buffer_) std::abort();
+    }
+    readSize_ = eng::Size(w, h);
+}
+
+void PixelCollision::PixelReaderNode::draw(eng::Renderer& renderer, const eng::AffineTransform&, uint8_t) {
+    readCommand_.init(getGlobalZOrder());
+    readCommand_.func = [this] { onDraw(); };
+    renderer.addCommand(&readCommand_);
+}
+
+void PixelCollision::PixelReaderNode::onDraw() {
+    glReadPixels(GLint(readPosition_.x), GLint(readPosition_.y), GLsizei(readSize_.width),
+                 GLsizei(readSize_.height), GL_RGBA, GL_UNSIGNED_BYTE, buffer_);
+}
+
+// --- the service ---
+
+PixelCollision* PixelCollision::getInstance() {
+    if (!s_instance) s_instance = new PixelCollision();
+    return s_instance;
+}
+
+void PixelCollision::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+PixelCollision::PixelCollision() {
+    program_ = eng::ShaderProgram::createFromFiles("SolidColorShader.vsh", "SolidColorShader.fsh");
+    program_->bindAttribLocation("a_position", 0);
+    program_->bindAttribLocation("a_texCoord", 2);
+    program_->bindAttribLocation("a_color", 1);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    renderTarget_ = eng::RenderTarget::create(int(win.width), int(win.height));
+    pixelReader_ = PixelReaderNode::create(eng::Vec2(0, 0));
+}
+
+PixelCollision::~PixelCollision() {
+    program_.reset();
+    renderTarget_.reset();
+    pixelReader_.reset();
+}
+
+eng::Rect PixelCollision::getIntersection(const eng::Rect& r1, const eng::Rect& r2) const {
+    const float k = eng::Director::getInstance()->getContentScaleFactor();
+    const float x = std::max(r1.minX(), r2.minX());
+    const float y = std::max(r1.minY(), r2.minY());
+    const float w = std::min(r1.maxX(), r2.maxX()) - x;
+    const float h = std::min(r1.maxY(), r2.maxY()) - y;
+    return eng::Rect(x * k, y * k, w * k, h * k);
+}
+
+bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect) {
+    if (!a || !b) return false;
+    ++testsRun_;
+    const eng::Rect boxA = worldBox(a), boxB = worldBox(b);
+    if (!boxA.intersectsRect(boxB)) return false;
+    if (!pixelPerfect) return true;
+
+    const PixelRect read = clipToTarget(getIntersection(boxA, boxB), renderTarget_->width(), renderTarget_->height());
+    if (read.area() == 0) return false;
+    ++testsDrawn_;
+
+    eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
+    const eng::Color4F clear{0, 0, 0, 0};
+    if (literalPixelTests()) renderTarget_->beginWithClear(renderer, clear);
+    else renderTarget_->beginWithClearRect(renderer, clear, read.x, read.y, read.width, read.height);
+
+    eng::CustomCommand commandA, commandB;
+    const eng::Vec2 posA = renderSprite(a, commandA, true);
+    const eng::Vec2 posB = renderSprite(b, commandB, false);
+
+    pixelReader_->setReadPosition(eng::Vec2(float(read.x), float(read.y)));
+    pixelReader_->setReadSize(eng::Size(float(read.width), float(read.height)));
+    const size_t bytes = size_t(read.area()) * 4;
+    std::memset(pixelReader_->getBuffer(), 0, bytes);
+    pixelReader_->visit(renderer, eng::AffineTransform::identity());
+    const uint8_t* buffer = pixelReader_->getBuffer();
+    renderTarget_->end(renderer);
+    renderer.render();
+
+    resetSprite(a, posA);
+    resetSprite(b, posB);
+
+    for (size_t i = 0; i < bytes; i += 4) {
+        if (buffer[i] != 0 && buffer[i + 2] != 0 && buffer[i + 3] > kAlphaThreshold) return true;
+    }
+    return false;
+}
+
+eng::Vec2 PixelCollision::renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red) {
+    eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
+    command.init(sprite->getGlobalZOrder());
+    command.func = [sprite, red] {
+        const eng::ShaderProgram* program = sprite->getProgram();
+        program->setUniformInt("u_color_red", red ? 255 : 0);
+        program->setUniformInt("u_color_blue", red ? 0 : 255);
+    };
+    renderer.addCommand(&command);
+    sprite->setProgram(program_);
+    sprite->setBlendFunc(eng::BlendFunc::kAdditive);
+    const eng::Vec2 saved = sprite->getPosition();
+    sprite->setPosition(worldPosition(sprite));
+    sprite->visit(renderer, eng::AffineTransform::identity());
+    return saved;
+}
+
+void PixelCollision::resetSprite(eng::Sprite* sprite, eng::Vec2 position) {
+    sprite->setProgram(eng::ShaderProgram::standardSprite());
+    sprite->setBlendFunc(eng::BlendFunc::kPremultiplied);
+    sprite->setPosition(position);
+}
+
+bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
+    if (!sprite) return false;
+    eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
+    const eng::Vec2 world = sprite->getParent() ? sprite->getParent()->convertToWorldSpace(point) : point;
+    const float k = eng::Director::getInstance()->getContentScaleFactor();
+    const int px = truncated(world.x * k), py = truncated(world.y * k);
+    if (px < 0 || py < 0 || px >= renderTarget_->width() || py >= renderTarget_->height()) return false;
+
+    renderTarget_->beginWithClear(renderer, eng::Color4F{0, 0, 0, 0});
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+    const eng::Vec2 saved = sprite->getPosition();
+    sprite->setPosition(worldPosition(sprite));
+    sprite->visit(renderer, eng::AffineTransform::identity());
+    pixelReader_->setReadPosition(eng::Vec2(float(px), float(py)));
+    pixelReader_->setReadSize(eng::Size(1, 1));
+    pixelReader_->visit(renderer, eng::AffineTransform::identity());
+    renderTarget_->end(renderer);
+    renderer.render();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    sprite->setPosition(saved);
+    return pixelReader_->getBuffer()[0] != 0;
+}
+
+eng::RefPtr<eng::Node> PixelCollision::drawRect(const eng::Rect& rect, eng::Color4F colour) const {
+    const float k = eng::Director::getInstance()->getContentScaleFactor();
+    const eng::Rect points(rect.origin.x / k, rect.origin.y / k, rect.size.width / k, rect.size.height / k);
+    return eng::RefPtr<eng::Node>(new RectNode(points, colour), eng::AdoptRef{});
+}
+
+}  // namespace trellimar

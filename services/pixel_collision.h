@@ -1,0 +1,85 @@
+// Pixel-exact overlap of two sprites on screen right now: their world boxes
+// first, then both drawn off-screen in solid colours (the first red, the
+// second blue) with additive blending, and the boxes' common rectangle read
+// back and scanned for a pixel that carries both colours with alpha above 50.
+// A process-wide singleton on the engine's main (GL) thread.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "engine/renderer.h"
+
+namespace eng {
+class Sprite;
+class ShaderProgram;
+class RenderTarget;
+}  // namespace eng
+
+namespace trellimar {
+
+class PixelCollision {
+public:
+    // A node never attached to a scene, drawn by hand inside a test: its
+    // command reads the pixels of an area of the render target into a buffer
+    // (4 bytes a pixel, R, G, B, A, rows bottom to top).
+    class PixelReaderNode : public eng::Node {
+    public:
+        static eng::RefPtr<PixelReaderNode> create(eng::Vec2 readPosition);
+        ~PixelReaderNode() override;
+
+        // Grows the buffer when the new area exceeds the last read area.
+        void setReadSize(eng::Size size);
+        void setReadPosition(eng::Vec2 p) { readPosition_ = p; }
+        eng::Size getReadSize() const { return readSize_; }
+        uint8_t* getBuffer() const { return buffer_; }
+        size_t bufferBytes() const { return bufferBytes_; }
+        void draw(eng::Renderer& renderer, const eng::AffineTransform& world, uint8_t displayedOpacity) override;
+        void onDraw();
+
+    private:
+        explicit PixelReaderNode(eng::Vec2 readPosition);
+        eng::CustomCommand readCommand_;
+        eng::Vec2 readPosition_;
+        eng::Size readSize_;
+        uint8_t* buffer_ = nullptr;
+        size_t bufferBytes_ = 0;
+    };
+
+    static PixelCollision* getInstance();
+    static void destroyInstance();
+    virtual ~PixelCollision();
+
+    // True when the sprites overlap: by boxes alone without the flag, in at
+    // least one shared visible pixel with it.
+    bool collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect);
+    bool collidesWithSprite(eng::Sprite* a, eng::Sprite* b) { return collidesWithSprite(a, b, true); }
+    // Whether the sprite draws a pixel with non-zero red at the point (in the
+    // sprite's parent's space).
+    bool collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point);
+    // The intersection of two world rectangles in render-target pixels; may
+    // have a negative size for disjoint rectangles.
+    eng::Rect getIntersection(const eng::Rect& r1, const eng::Rect& r2) const;
+    // A debugging aid: a node that shows the pixel rectangle.
+    eng::RefPtr<eng::Node> drawRect(const eng::Rect& rect, eng::Color4F colour) const;
+
+    // Tests run so far, and how many of them had to draw (for benchmarks).
+    long testsRun() const { return testsRun_; }
+    long testsDrawn() const { return testsDrawn_; }
+
+private:
+    PixelCollision();
+    eng::Vec2 renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red);
+    void resetSprite(eng::Sprite* sprite, eng::Vec2 position);
+
+    static PixelCollision* s_instance;
+    eng::RefPtr<eng::ShaderProgram> program_;
+    eng::RefPtr<eng::RenderTarget> renderTarget_;
+    eng::RefPtr<PixelReaderNode> pixelReader_;
+    long testsRun_ = 0;
+    long testsDrawn_ = 0;
+};
+
+}  // namespace trellimar

@@ -1,0 +1,152 @@
+// The two GL back ends: the headless window framebuffer (size, resize, read
+// back bottom row first) and the SDL window's translation of SDL events into
+// touches and life events (under SDL's offscreen driver, no display needed).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/platform/gl_context.h"
+#include "engine/renderer.h"
+#include "tests/support/gl_test_env.h"
+
+namespace eng {
+namespace {
+
+using test::pixelAt;
+using test::quadAt;
+
+TEST(GLContext, DefaultWindowIsTheLargestFourByThreeThatFits) {
+    struct Case {
+        DisplayBounds display;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0}, 1024, 768},     {{1920, 1080}, 1440, 1080}, {{1280, 1024}, 1280, 960},
+        {{800, 1280}, 800, 600}, {{1024, 768}, 1024, 768},   {{2001, 1501}, 2000, 1500},
+    };
+    for (const Case& c : cases) {
+        const DisplayBounds size = GLContext::defaultWindowSize(c.display);
+        EXPECT_EQ(size.width, c.width) << c.display.width << "x" << c.display.height;
+        EXPECT_EQ(size.height, c.height) << c.display.width << "x" << c.display.height;
+    }
+}
+
+TEST(GLContext, HeadlessWindowReadsBackBottomRowFirstAndResizes) {
+    GLContext& context = test::ensureHeadlessGL(64, 32);
+    ASSERT_EQ(context.width(), 64);
+    ASSERT_EQ(context.height(), 32);
+    Renderer renderer;
+    renderer.setWindowFramebuffer(context.windowFramebuffer(), 64, 32);
+    const Quad background = quadAt(Rect(0, 0, 64, 32), Color4B{0, 0, 0, 255});
+    const Quad bottomRow = quadAt(Rect(0, 0, 64, 1), Color4B{255, 0, 0, 255});
+    QuadCommand a, b;
+    a.init(0, nullptr, nullptr, BlendFunc::kPremultiplied, &background, 1);
+    b.init(0, nullptr, nullptr, BlendFunc::kPremultiplied, &bottomRow, 1);
+    renderer.addCommand(&a);
+    renderer.addCommand(&b);
+    renderer.render();
+    const std::vector<uint8_t> pixels = context.readWindowPixels();
+    ASSERT_EQ(pixels.size(), 64u * 32u * 4u);
+    EXPECT_EQ(pixelAt(pixels, 64, 10, 0), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 64, 10, 1), (Color4B{0, 0, 0, 255}));
+
+    GLContext& resized = test::ensureHeadlessGL(40, 30);
+    EXPECT_EQ(&resized, &context);
+    EXPECT_EQ(resized.width(), 40);
+    EXPECT_EQ(resized.readWindowPixels().size(), 40u * 30u * 4u);
+}
+
+class WindowContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowSettings settings;
+        settings.title = "window test";
+        settings.width = 320;
+        settings.height = 240;
+        window_ = GLContext::createWindow(settings, SurfaceAttributes{});
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's creation queued
+    }
+
+    void TearDown() override {
+        window_.reset();
+        test::ensureHeadlessGL();  // the other tests' context is current again
+    }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void button(Uint32 type, Uint8 which, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+    static void motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
+    static void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    }
+    static void plain(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        push(e);
+    }
+
+    std::unique_ptr<GLContext> window_;
+};
+
+TEST_F(WindowContextTest, OpensAtTheAskedSize) {
+    EXPECT_EQ(window_->width(), 320);
+    EXPECT_EQ(window_->height(), 240);
+    EXPECT_EQ(window_->windowFramebuffer(), 0u);
+}
+
+TEST_F(WindowContextTest, LeftButtonIsTheFingerWithOriginBottomLeft) {
+    motion(5, 5);                                         // button up: no touch
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1);  // other buttons are not the finger
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 40);
+    motion(12, 50);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 300);  // released outside the window
+    motion(20, 20);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 1);
+
+    using K = WindowEvent::Kind;
+    const std::vector<WindowEvent> events = window_->pollEvents();
+    ASSERT_EQ(events.size(), 3u);
+    const struct {
+        K kind;
+        float x, y;
+    } expected[] = {{K::TouchDown, 10, 200}, {K::TouchMove, 12, 190}, {K::TouchUp, 400, -60}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].x, expected[i].x) << i;
+        EXPECT_EQ(events[i].y, expected[i].y) << i;
+    }
+}
+
+TEST_F(WindowContextTest, LifeEventsAreReportedOncePerChange) {
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    plain(SDL_APP_WILLENTERBACKGROUND);  // the same change seen twice
+    plain(SDL_APP_DIDENTERFOREGROUND);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    plain(SDL_QUIT);
+
+    using K = WindowEvent::Kind;
+    std::vector<K> kinds;
+    for (const WindowEvent& e : window_->pollEvents()) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::Background, K::Foreground, K::Quit}));
+}
+
+}  // namespace
+}  // namespace eng
