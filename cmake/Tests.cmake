@@ -27,7 +27,10 @@ foreach(area engine game content services play screens scenarios)
     add_executable(test_${area} ${AREA_SOURCES})
     target_link_libraries(test_${area} PRIVATE trellimar_test_support GTest::gtest_main)
     add_dependencies(test_${area} stage_assets trellimar)
-    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${TRELLIMAR_TEST_ENV}")
+    # The environment goes through an emulator command because a list given
+    # as the ENVIRONMENT property of discovered tests keeps only its first entry.
+    set_target_properties(test_${area} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TRELLIMAR_TEST_ENV}")
+    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60)
   endif()
 endforeach()
 

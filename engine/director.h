@@ -3,9 +3,10 @@
 // cache). The platform back end calls frame() once per 1/60 s (virtual time in
 // headless mode).
 //
-// Frame: input events (already dispatched by the back end), then the
-// scheduler (timers, then actions), then physics of the scenes on stage (and
-// bodies copied to nodes), then - when asked - the draw.
+// Frame: input events (already dispatched by the back end), then a scene
+// change asked for since the last frame, then the scheduler (timers, then
+// actions), then physics of the scenes on stage (and bodies copied to
+// nodes), then the fade's clock, then - when asked - the draw.
 //
 // Draw: clear to black, visit the scene on show into the renderer, then
 // Renderer::render() to the window framebuffer.

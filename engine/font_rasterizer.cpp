@@ -86,9 +86,9 @@ FontRasterizer::Face& FontRasterizer::face(const std::string& fontFile) {
     if (it != faces_.end()) return *it->second;
     auto f = std::make_unique<Face>();
     f->data = FileUtils::readAsset(fontFile);
-    const FT_Error err = FT_New_Memory_Face(static_cast<FT_Library>(library_),
-                                            reinterpret_cast<const FT_Byte*>(f->data.data()),
-                                            static_cast<FT_Long>(f->data.size()), 0, &f->face);
+    const FT_Error err =
+        FT_New_Memory_Face(static_cast<FT_Library>(library_), reinterpret_cast<const FT_Byte*>(f->data.data()),
+                           static_cast<FT_Long>(f->data.size()), 0, &f->face);
     if (err != 0) fatalAssetError(fontFile, "not a font FreeType can read (error " + std::to_string(err) + ")");
     if (!FT_IS_SCALABLE(f->face)) fatalAssetError(fontFile, "not a scalable (outline) font");
     return *faces_.emplace(fontFile, std::move(f)).first->second;

@@ -19,8 +19,8 @@
 namespace eng {
 
 struct TextBitmap {
-    int width = 0;   // pixels; 0 for an empty text
-    int height = 0;  // pixels: the line height
+    int width = 0;     // pixels; 0 for an empty text
+    int height = 0;    // pixels: the line height
     int baseline = 0;  // pixels from the top row down to the baseline
     // width * height * 4 bytes, rows top to bottom, straight alpha: white
     // glyphs whose alpha is the coverage.

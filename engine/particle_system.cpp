@@ -143,8 +143,8 @@ void ParticleSystem::emitOne() {
     const Color4F end = varied(e.endColor, e.endColorVariance);
     const float life = p.timeToLive;
     p.color = start;
-    p.colorDelta = Color4F{(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                           (end.a - start.a) / life};
+    p.colorDelta =
+        Color4F{(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life};
 
     const float startSize = std::max(0.0f, e.startSize + e.startSizeVariance * randomMinus1To1());
     const float endSize = std::max(0.0f, e.endSize + e.endSizeVariance * randomMinus1To1());

@@ -46,13 +46,13 @@ class Texture2D;
 struct ParticleEffect {
     std::string textureFileName;
     int maxParticles = 0;
-    float emissionRate = 0;  // particles per second
-    float duration = 0;      // seconds; -1 forever
-    float lifespan = 0, lifespanVariance = 0;
-    float angle = 0, angleVariance = 0;  // degrees
-    float speed = 0, speedVariance = 0;  // pixels per second
-    Vec2 gravity;                        // pixels per second squared
-    Vec2 positionVariance;               // pixels
+    float emissionRate = 0;                                                        // particles per second
+    float duration = 0;                                                            // seconds; -1 forever
+    float lifespan = 0, lifespanVariance = 0;                                      // seconds
+    float angle = 0, angleVariance = 0;                                            // degrees
+    float speed = 0, speedVariance = 0;                                            // pixels per second
+    Vec2 gravity;                                                                  // pixels per second squared
+    Vec2 positionVariance;                                                         // pixels
     float startSize = 0, startSizeVariance = 0, endSize = 0, endSizeVariance = 0;  // pixels
     float startSpin = 0, endSpin = 0;                                              // degrees
     Color4F startColor, startColorVariance, endColor, endColorVariance;
@@ -65,9 +65,9 @@ struct ParticleEffect {
 };
 
 struct Particle {
-    Vec2 position;  // node space, pixels
-    Vec2 velocity;  // pixels per second
-    Color4F color, colorDelta;  // delta per second
+    Vec2 position;                  // node space, pixels
+    Vec2 velocity;                  // pixels per second
+    Color4F color, colorDelta;      // delta per second
     float size = 0, sizeDelta = 0;  // pixels, per second
     float spin = 0, spinDelta = 0;  // degrees, per second
     float timeToLive = 0;           // seconds
@@ -105,7 +105,7 @@ private:
     // Advances the particles and the emitter by dt seconds.
     void simulate(float dt);
     void emitOne();
-    float random01();     // [0, 1)
+    float random01();         // [0, 1)
     float randomMinus1To1();  // [-1, 1)
 
     std::string fileName_;
@@ -113,8 +113,8 @@ private:
     RefPtr<Texture2D> texture_;
     std::vector<Particle> particles_;
     bool active_ = true;
-    float elapsed_ = 0;       // seconds since emission started
-    float emitCounter_ = 0;   // seconds of emission owed
+    float elapsed_ = 0;      // seconds since emission started
+    float emitCounter_ = 0;  // seconds of emission owed
     uint64_t rngState_ = 0;
     std::vector<Quad> quads_;
     QuadCommand command_;

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 #include <pugixml.hpp>
+#include <type_traits>
 
 #include "engine/file_utils.h"
 
@@ -82,12 +82,18 @@ const PlistValue* PlistValue::find(const std::string& key) const {
 
 const char* plistTypeName(PlistValue::Type type) {
     switch (type) {
-        case PlistValue::Type::Dict: return "dict";
-        case PlistValue::Type::Array: return "array";
-        case PlistValue::Type::String: return "string";
-        case PlistValue::Type::Real: return "real";
-        case PlistValue::Type::Integer: return "integer";
-        case PlistValue::Type::Bool: return "boolean";
+        case PlistValue::Type::Dict:
+            return "dict";
+        case PlistValue::Type::Array:
+            return "array";
+        case PlistValue::Type::String:
+            return "string";
+        case PlistValue::Type::Real:
+            return "real";
+        case PlistValue::Type::Integer:
+            return "integer";
+        case PlistValue::Type::Bool:
+            return "boolean";
     }
     return "?";
 }
@@ -123,8 +129,7 @@ public:
     PlistValue document(const std::string& xml) {
         pugi::xml_document doc;
         const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
-        if (!result)
-            fail("not well-formed XML at byte " + std::to_string(result.offset) + ": " + result.description());
+        if (!result) fail("not well-formed XML at byte " + std::to_string(result.offset) + ": " + result.description());
         const pugi::xml_node root = doc.document_element();
         if (std::string_view(root.name()) != "plist")
             fail(std::string("the root element is <") + root.name() + ">, not <plist>");
@@ -261,8 +266,8 @@ std::optional<Color4F> parsePlistColor(const std::string& text) {
 PlistDictReader::PlistDictReader(std::string fileName, const PlistValue& value, std::string path)
     : fileName_(std::move(fileName)), dict_(&value), path_(std::move(path)) {
     if (value.type() != PlistValue::Type::Dict)
-        fatalAssetError(fileName_, (path_.empty() ? std::string("the top value") : "\"" + path_ + "\"") +
-                                       " has type " + plistTypeName(value.type()) + ", expected dict");
+        fatalAssetError(fileName_, (path_.empty() ? std::string("the top value") : "\"" + path_ + "\"") + " has type " +
+                                       plistTypeName(value.type()) + ", expected dict");
 }
 
 void PlistDictReader::fail(const std::string& key, const std::string& reason) const {
@@ -293,9 +298,7 @@ const std::string& PlistDictReader::string(const std::string& key) const {
 
 double PlistDictReader::real(const std::string& key) const { return typed(key, PlistValue::Type::Real).asReal(); }
 
-double PlistDictReader::real(const std::string& key, double fallback) const {
-    return has(key) ? real(key) : fallback;
-}
+double PlistDictReader::real(const std::string& key, double fallback) const { return has(key) ? real(key) : fallback; }
 
 int64_t PlistDictReader::integer(const std::string& key) const {
     return typed(key, PlistValue::Type::Integer).asInteger();

@@ -49,6 +49,10 @@ private:
 
 using Queue = std::vector<RenderCommand*>;
 
+bool sameBatch(const QuadCommand& a, const QuadCommand& b) {
+    return a.texture() == b.texture() && a.program() == b.program() && a.blend() == b.blend();
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -97,10 +101,6 @@ void Renderer::Impl::ensureGLObjects() {
                  GL_STATIC_DRAW);
     const uint8_t texel[4] = {255, 255, 255, 255};
     white = Texture2D::createFromRGBA(texel, 1, 1);
-}
-
-static bool sameBatch(const QuadCommand& a, const QuadCommand& b) {
-    return a.texture() == b.texture() && a.program() == b.program() && a.blend() == b.blend();
 }
 
 void Renderer::Impl::add(const QuadCommand& command) {

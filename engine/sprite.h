@@ -5,7 +5,8 @@
 // unless changed), tinted by its colour and displayed opacity.
 //
 // Contract: the quad covers the content rectangle (for a trimmed atlas frame,
-// the frame's rectangle placed inside its original size by its offset); its
+// the frame's rectangle centred in its original size, then moved by the
+// frame's offset, x right and y up, in pixels); its
 // colour is the node's colour times the displayed opacity, premultiplied. A
 // sprite of displayed opacity 0 is not drawn, one of opacity 1 is. A sprite
 // is drawn once per Renderer::render(): its command is reused.

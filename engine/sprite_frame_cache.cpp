@@ -19,8 +19,10 @@ RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, Rect rect, Size orig
 }
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache instance;
-    return &instance;
+    // Never destroyed: its frames hold GL textures, which must not be freed
+    // after the platform has torn down the context at exit.
+    static SpriteFrameCache* cache = new SpriteFrameCache();
+    return cache;
 }
 
 namespace {
@@ -42,8 +44,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureFile);
     const Size imageSize = texture->contentSize();
     if (Size(declared.x, declared.y) != imageSize)
-        metadata.fail("size", sizeText(Size(declared.x, declared.y)) + " but \"" + textureFile + "\" is " +
-                                  sizeText(imageSize));
+        metadata.fail(
+            "size", sizeText(Size(declared.x, declared.y)) + " but \"" + textureFile + "\" is " + sizeText(imageSize));
 
     // Parse every frame before adding any, so a bad file leaves the cache as it was.
     std::unordered_map<std::string, RefPtr<SpriteFrame>> parsed;

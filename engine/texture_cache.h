@@ -7,10 +7,9 @@
 #include <string>
 
 #include "ref.h"
+#include "texture.h"
 
 namespace eng {
-
-class Texture2D;
 
 class TextureCache {
 public:

@@ -16,7 +16,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -121,7 +120,8 @@ int pixelDistance(const Mask& a, const Mask& b, int limit) {
     if (x0 >= x1 || y0 >= y1) return limit + 1;
     const int w = x1 - x0, h = y1 - y0;
     std::vector<int> dist(static_cast<size_t>(w) * h, -1);
-    std::deque<int> queue;
+    std::vector<int> queue;  // breadth first: read from the front, append at the back
+    size_t head = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (a.at(x, y)) {
@@ -129,9 +129,8 @@ int pixelDistance(const Mask& a, const Mask& b, int limit) {
                 dist[static_cast<size_t>(y - y0) * w + (x - x0)] = 0;
                 queue.push_back((y - y0) * w + (x - x0));
             }
-    while (!queue.empty()) {
-        const int index = queue.front();
-        queue.pop_front();
+    while (head < queue.size()) {
+        const int index = queue[head++];
         const int px = index % w, py = index / w, d = dist[index] + 1;
         if (d > limit) break;
         for (int dy = -1; dy <= 1; ++dy)
@@ -213,6 +212,8 @@ solver::Placement centredPlacement(int piece) {
 TEST_F(FitGeometry, EachPieceDrawsOnlyInItsOwnCellsAndCoversTheirProbes) {
     for (const Board& board : kBoards) {
         int nearestProbe = 1 << 20;
+        std::array<Mask, 3> probeMasks;
+        for (int value = 0; value < 3; ++value) probeMasks[value] = rasterize(probeOf(4, 4, value, board, *images));
         for (int piece = 1; piece <= kPieceCount; ++piece) {
             SCOPED_TRACE(::testing::Message() << board.windowWidth << "x" << board.windowHeight << " piece " << piece);
             const PieceShape& s = pieceShape(piece);
@@ -238,11 +239,17 @@ TEST_F(FitGeometry, EachPieceDrawsOnlyInItsOwnCellsAndCoversTheirProbes) {
 
             // Clear of the probes of every other cell around it; its own probes covered.
             const Mask bodyMask = rasterize(body);
+            auto probeMask = [&](int r, int c, int value) {  // one raster per image, moved by whole cells
+                Mask m = probeMasks[value];
+                m.x0 += (c - 4) * board.cell;
+                m.y0 -= (r - 4) * board.cell;
+                return m;
+            };
             for (int r = at.row - 1; r <= at.row + s.height; ++r)
                 for (int c = at.col - 1; c <= at.col + s.width; ++c) {
                     if (!own(r, c)) {
                         for (int value : {kCellOutside, kCellBlocked}) {
-                            const int d = pixelDistance(bodyMask, rasterize(probeOf(r, c, value, board, *images)), kSearchLimit);
+                            const int d = pixelDistance(bodyMask, probeMask(r, c, value), kSearchLimit);
                             EXPECT_GT(d, kClearPixels) << "touches the probe of cell " << r << "," << c;
                             nearestProbe = std::min(nearestProbe, d);
                         }

@@ -78,7 +78,9 @@ TEST_F(Actions, EachReachesExactlyItsEndValueOnItsLastFrame) {
         node->runAction(c.make());
         frames(c.frames - 1);
         EXPECT_EQ(node->getNumberOfRunningActions(), 1);
-        if (!(c.start == c.end)) EXPECT_NE(lookOf(*node), c.end);
+        if (!(c.start == c.end)) {
+            EXPECT_NE(lookOf(*node), c.end);
+        }
         frames(1);
         EXPECT_EQ(lookOf(*node), c.end);
         EXPECT_EQ(node->getNumberOfRunningActions(), 0);

@@ -174,10 +174,17 @@ struct BrokenCase {
     std::function<void(const fs::path&)> spoil;
 };
 
+// A store of our own making, filled in one transaction so that it spans
+// several pages quickly.
 void writeRealStore(const fs::path& p, int entries) {
-    KeyValueStore store;
-    store.open(p);
-    for (int i = 0; i < entries; ++i) store.setIntegerForKey("LevelNo" + std::to_string(i), i);
+    {
+        KeyValueStore store;
+        store.open(p);
+    }
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < entries; ++i)
+        sql += "INSERT INTO entries VALUES('LevelNo" + std::to_string(i) + "', 'integer', " + std::to_string(i) + ");";
+    execSql(p, (sql + "COMMIT;").c_str());
 }
 
 const BrokenCase kBrokenCases[] = {

@@ -1,5 +1,7 @@
 // Text: UTF-8 decoding, FreeType rasterizing with the game's font, and labels
 // drawn on the real headless GL context.
+#include "engine/label.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/font_rasterizer.h"
-#include "engine/label.h"
 #include "engine/render_target.h"
 #include "engine/renderer.h"
 #include "tests/support/gl_test_env.h"
@@ -34,16 +35,31 @@ TEST(Utf8, DecodesAndReplacesEachBadByte) {
     };
     const std::vector<Case> cases = {
         {"ascii", "Ab 9", U"Ab 9"},
-        {"two bytes", "D\xC3\xA9" "fi", U"D\u00E9fi"},
+        {"two bytes",
+         "D\xC3\xA9"
+         "fi",
+         U"D\u00E9fi"},
         {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
         {"four bytes", "\xF0\x9F\x8E\xB2", U"\U0001F3B2"},
-        {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
-        {"surrogate", "\xED\xA0\x80" "x", U"\uFFFD\uFFFD\uFFFDx"},
+        {"surrogate",
+         "\xED\xA0\x80"
+         "x",
+         U"\uFFFD\uFFFD\uFFFDx"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"invalid lead", "\xFF" "z", U"\uFFFDz"},
+        {"invalid lead",
+         "\xFF"
+         "z",
+         U"\uFFFDz"},
         {"truncated at end", "ok\xE2\x82", U"ok\uFFFD\uFFFD"},
-        {"cut short by ascii", "\xE2\x82" "A", U"\uFFFD\uFFFDA"},
+        {"cut short by ascii",
+         "\xE2\x82"
+         "A",
+         U"\uFFFD\uFFFDA"},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.what;
 }
@@ -87,9 +103,9 @@ TEST_F(TextTest, InkSitsOnTheBaseline) {
 
 TEST_F(TextTest, NonAsciiLetterGetsItsOwnGlyph) {
     const TextBitmap plain = fonts.rasterize(kFont, 40, "e");
-    const TextBitmap accented = fonts.rasterize(kFont, 40, "\xC3\xA9");  // é
+    const TextBitmap accented = fonts.rasterize(kFont, 40, "\xC3\xA9");     // é
     const TextBitmap missing = fonts.rasterize(kFont, 40, "\xEE\x80\x80");  // U+E000: not in the font
-    EXPECT_GT(inkPixels(accented), inkPixels(plain));  // the accent adds ink
+    EXPECT_GT(inkPixels(accented), inkPixels(plain));                       // the accent adds ink
     EXPECT_NE(accented.rgba, missing.rgba);
 }
 

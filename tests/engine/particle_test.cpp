@@ -1,7 +1,5 @@
 // Particle systems: the emitter's limits and life, reproducible randomness,
 // broken effect files, and particles drawn on the real headless GL context.
-#include "engine/particle_system.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/image_file.h"
+#include "engine/particle_system.h"
 #include "engine/render_target.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -70,9 +69,9 @@ protected:
         test::ensureHeadlessGL(64, 64);  // asset root back on the staged assets
     }
 
-    // Writes an effect under a name no other test uses: parsed effects are
-    // cached by name for the life of the process.
-    std::string writeEffect(const std::map<std::string, std::string>& overrides) {
+    // Writes an effect under a name no other test uses (parsed effects are
+    // cached by name for the life of the process), or under the name given.
+    std::string writeEffect(const std::map<std::string, std::string>& overrides, std::string name = "") {
         std::map<std::string, std::string> entries = baseEffect();
         for (const auto& [k, v] : overrides) entries[k] = v;
         std::string text = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>";
@@ -80,7 +79,7 @@ protected:
             if (!v.empty()) text += "<key>" + k + "</key>" + v;
         text += "</dict></plist>\n";
         static int serial = 0;
-        const std::string name = "effect" + std::to_string(++serial) + ".plist";
+        if (name.empty()) name = "effect" + std::to_string(++serial) + ".plist";
         std::ofstream(dir_.file(name)) << text;
         return name;
     }
@@ -122,10 +121,11 @@ TEST_F(ParticleTest, FiniteEmitterStopsThenLeavesItsParentWhenEmpty) {
     };
     for (const Case& c : {Case{"<true/>", true}, Case{"<false/>", false}, Case{"", false}}) {
         SCOPED_TRACE(c.autoRemove);
-        const RefPtr<ParticleSystem> system = ParticleSystem::create(writeEffect({{"duration", "<real>0.5</real>"},
-                                                                                  {"lifespan", "<real>0.4</real>"},
-                                                                                  {"lifespanVariance", "<real>0</real>"},
-                                                                                  {"autoRemoveOnFinish", c.autoRemove}}));
+        const RefPtr<ParticleSystem> system =
+            ParticleSystem::create(writeEffect({{"duration", "<real>0.5</real>"},
+                                                {"lifespan", "<real>0.4</real>"},
+                                                {"lifespanVariance", "<real>0</real>"},
+                                                {"autoRemoveOnFinish", c.autoRemove}}));
         Scene* scene = stage(system.get());
         runFrames(29);  // 0.483 s
         EXPECT_TRUE(system->isActive());
@@ -179,10 +179,12 @@ TEST_F(ParticleTest, SameCreationOrderReplaysTheSamePositions) {
 }
 
 TEST_F(ParticleTest, ParticlesSpreadWithinTheirVariances) {
-    const RefPtr<ParticleSystem> system = ParticleSystem::create(
-        writeEffect({{"speed", "<real>0</real>"}, {"speedVariance", "<real>0</real>"},
-                     {"gravityY", "<real>0</real>"}, {"positionVarianceX", "<real>30</real>"},
-                     {"positionVarianceY", "<real>0</real>"}}));
+    const RefPtr<ParticleSystem> system =
+        ParticleSystem::create(writeEffect({{"speed", "<real>0</real>"},
+                                            {"speedVariance", "<real>0</real>"},
+                                            {"gravityY", "<real>0</real>"},
+                                            {"positionVarianceX", "<real>30</real>"},
+                                            {"positionVarianceY", "<real>0</real>"}}));
     system->update(0.3f);
     ASSERT_GT(system->particleCount(), 10);
     float minX = 1e9f, maxX = -1e9f;
@@ -269,6 +271,23 @@ TEST_F(ParticleTest, ParticlesMoveAndScaleWithTheirNode) {
     EXPECT_EQ(target->readPixels(20, 32 + 14, 1, 1), black);
 }
 
+// The effects the game ships, from the staged assets: each reads, runs a
+// few frames within its limits (the bursts last a fraction of a second),
+// and draws.
+TEST(ShippedParticles, EveryEffectReadsRunsAndDraws) {
+    test::ensureHeadlessGL(64, 64);
+    for (const char* file : {"veloriant.plist", "Brisquel.plist", "RightSel.plist", "VictoryScreen.plist"}) {
+        SCOPED_TRACE(file);
+        const RefPtr<ParticleSystem> system = ParticleSystem::create(file);
+        system->setPosition(32, 32);
+        for (int i = 0; i < 10; ++i) system->update(kFrame);
+        EXPECT_GT(system->particleCount(), 0);
+        EXPECT_LE(system->particleCount(), system->effect().maxParticles);
+        drawAlone(system.get(), Color4F{0, 0, 0, 1});
+        EXPECT_EQ(Director::getInstance()->getRenderer()->lastDrawCalls(), 1);
+    }
+}
+
 struct BrokenEffect {
     const char* what;
     std::map<std::string, std::string> overrides;
@@ -279,21 +298,23 @@ class BrokenEffectTest : public ParticleTest, public ::testing::WithParamInterfa
 
 TEST_P(BrokenEffectTest, StopsNamingTheFileAndTheKey) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string file = writeEffect(GetParam().overrides);
-    EXPECT_EXIT(ParticleSystem::create(file), ::testing::ExitedWithCode(3),
-                "\"" + file.substr(0, file.size() - 6) + "\\.plist\".*" + GetParam().message);
+    // Named after the case: a death test reruns it alone in a new process.
+    const std::string name = std::string("broken_") + GetParam().what;
+    writeEffect(GetParam().overrides, name + ".plist");
+    EXPECT_EXIT(ParticleSystem::create(name + ".plist"), ::testing::ExitedWithCode(3),
+                "\"" + name + "\\.plist\".*" + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenEffectTest,
-    ::testing::Values(BrokenEffect{"missing_key", {{"maxParticles", ""}}, "\"maxParticles\": missing"},
-                      BrokenEffect{"string_for_real", {{"speed", "<string>fast</string>"}},
-                                   "\"speed\": has type string, expected real"},
-                      BrokenEffect{"real_for_integer", {{"maxParticles", "<real>20</real>"}}, "\"maxParticles\""},
-                      BrokenEffect{"three_channel_colour", {{"endColor", "<string>{1,1,1}</string>"}},
-                                   "\"endColor\".*\\{r,g,b,a\\}"},
-                      BrokenEffect{"bad_duration", {{"duration", "<real>-2</real>"}}, "\"duration\": must be -1"},
-                      BrokenEffect{"no_emission", {{"emissionRate", "<real>0</real>"}}, "\"emissionRate\""}),
+    ::testing::Values(
+        BrokenEffect{"missing_key", {{"maxParticles", ""}}, "\"maxParticles\": missing"},
+        BrokenEffect{
+            "string_for_real", {{"speed", "<string>fast</string>"}}, "\"speed\": has type string, expected real"},
+        BrokenEffect{"real_for_integer", {{"maxParticles", "<real>20</real>"}}, "\"maxParticles\""},
+        BrokenEffect{"three_channel_colour", {{"endColor", "<string>{1,1,1}</string>"}}, "\"endColor\".*\\{r,g,b,a\\}"},
+        BrokenEffect{"bad_duration", {{"duration", "<real>-2</real>"}}, "\"duration\": must be -1"},
+        BrokenEffect{"no_emission", {{"emissionRate", "<real>0</real>"}}, "\"emissionRate\""}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(ParticleTest, MissingParticleImageStopsNamingIt) {

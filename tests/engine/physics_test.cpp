@@ -16,7 +16,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr Vec2 kGravity(0, -1900);  // the play scene's
 
-struct BoxSpec {
+struct BoxShape {
     Vec2 position;
     Size size{100, 100};
     float scale = 1;
@@ -32,12 +32,12 @@ protected:
 
     PhysicsWorld* world() const { return scene_->getPhysicsWorld(); }
 
-    Node* addBox(const BoxSpec& spec, Node* parent = nullptr) {
+    Node* addBox(const BoxShape& shape, Node* parent = nullptr) {
         RefPtr<Node> node = Node::create();
-        node->setPosition(spec.position);
-        node->setScale(spec.scale);
-        auto body = PhysicsBody::createBox(spec.size);
-        body->setDynamic(spec.dynamic);
+        node->setPosition(shape.position);
+        node->setScale(shape.scale);
+        auto body = PhysicsBody::createBox(shape.size);
+        body->setDynamic(shape.dynamic);
         node->setPhysicsBody(body);
         (parent ? parent : static_cast<Node*>(scene_.get()))->addChild(node.get());
         return node.get();

@@ -45,14 +45,14 @@ std::string frameEntry(const std::string& name, const std::string& rect, const s
 
 std::string atlas(const std::string& frames, const std::string& metadataSize = "{48,16}",
                   const std::string& format = "2") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
-           frames + "</dict><key>metadata</key><dict><key>format</key><integer>" + format +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict><key>metadata</key><dict><key>format</key><integer>" + format +
            "</integer><key>textureFileName</key><string>atlas.png</string><key>size</key><string>" + metadataSize +
            "</string></dict></dict></plist>\n";
 }
 
-const std::string kGoodFrames = frameEntry("a.png", "{{0,0},{16,16}}", "{16,16}") +
-                                frameEntry("b.png", "{{16,0},{32,8}}", "{32,8}");
+const std::string kGoodFrames =
+    frameEntry("a.png", "{{0,0},{16,16}}", "{16,16}") + frameEntry("b.png", "{{16,0},{32,8}}", "{32,8}");
 
 class SpriteFrameTest : public ::testing::Test {
 protected:
@@ -139,6 +139,20 @@ TEST_F(SpriteFrameTest, MissingFrameStopsNamingIt) {
                 "\"shape_99\\.png\".*no sprite frame");
 }
 
+// The piece atlas the game ships, from the staged assets.
+TEST(ShippedAtlas, HoldsEveryPieceFrame) {
+    test::ensureHeadlessGL(64, 64);
+    SpriteFrameCache& cache = *SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile("AllShapes.plist");
+    for (int n = 1; n <= 15; ++n) {
+        const std::string name = "shape_" + std::to_string(n) + ".png";
+        ASSERT_TRUE(cache.hasSpriteFrame(name)) << name;
+        EXPECT_EQ(cache.getSpriteFrameByName(name)->getTexture(),
+                  cache.getSpriteFrameByName("shape_1.png")->getTexture());
+    }
+    cache.removeSpriteFrames();
+}
+
 struct BrokenAtlas {
     const char* what;
     std::string text;
@@ -150,23 +164,22 @@ class BrokenAtlasTest : public SpriteFrameTest, public ::testing::WithParamInter
 TEST_P(BrokenAtlasTest, StopsNamingTheFileAndTheKey) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     write("broken.plist", GetParam().text);
-    EXPECT_EXIT(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("broken.plist"),
-                ::testing::ExitedWithCode(3), std::string("\"broken\\.plist\".*") + GetParam().message);
+    EXPECT_EXIT(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("broken.plist"), ::testing::ExitedWithCode(3),
+                std::string("\"broken\\.plist\".*") + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Atlases, BrokenAtlasTest,
-    ::testing::Values(
-        BrokenAtlas{"rotated", atlas(frameEntry("r.png", "{{0,0},{8,8}}", "{8,8}", "<true/>")),
-                    "frames/r\\.png/rotated.*not supported"},
-        BrokenAtlas{"outside", atlas(frameEntry("o.png", "{{40,0},{16,16}}", "{16,16}")),
-                    "frames/o\\.png/frame.*outside the 48x16"},
-        BrokenAtlas{"malformed_rect", atlas(frameEntry("m.png", "{0,0,16,16}", "{16,16}")),
-                    "frames/m\\.png/frame.*\\{\\{x,y\\},\\{w,h\\}\\}"},
-        BrokenAtlas{"stale_size", atlas(kGoodFrames, "{64,16}"), "metadata/size.*64x16.*48x16"},
-        BrokenAtlas{"format", atlas(kGoodFrames, "{48,16}", "3"), "metadata/format.*only format 2"},
-        BrokenAtlas{"no_metadata", "<plist version=\"1.0\"><dict><key>frames</key><dict/></dict></plist>",
-                    "\"metadata\": missing"}),
+    ::testing::Values(BrokenAtlas{"rotated", atlas(frameEntry("r.png", "{{0,0},{8,8}}", "{8,8}", "<true/>")),
+                                  "frames/r\\.png/rotated.*not supported"},
+                      BrokenAtlas{"outside", atlas(frameEntry("o.png", "{{40,0},{16,16}}", "{16,16}")),
+                                  "frames/o\\.png/frame.*outside the 48x16"},
+                      BrokenAtlas{"malformed_rect", atlas(frameEntry("m.png", "{0,0,16,16}", "{16,16}")),
+                                  "frames/m\\.png/frame.*\\{\\{x,y\\},\\{w,h\\}\\}"},
+                      BrokenAtlas{"stale_size", atlas(kGoodFrames, "{64,16}"), "metadata/size.*64x16.*48x16"},
+                      BrokenAtlas{"format", atlas(kGoodFrames, "{48,16}", "3"), "metadata/format.*only format 2"},
+                      BrokenAtlas{"no_metadata", "<plist version=\"1.0\"><dict><key>frames</key><dict/></dict></plist>",
+                                  "\"metadata\": missing"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -144,7 +144,9 @@ TEST_F(Sprites, TintAndDisplayedOpacityArePremultiplied) {
         EXPECT_NEAR(got.r, c.expected.r, 1);
         EXPECT_NEAR(got.g, c.expected.g, 1);
         EXPECT_NEAR(got.b, c.expected.b, 1);
-        if (c.opacity == 1) EXPECT_EQ(got.r, 1);
+        if (c.opacity == 1) {
+            EXPECT_EQ(got.r, 1);
+        }
         layer->removeFromParent();
     }
 }

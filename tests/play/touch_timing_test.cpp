@@ -114,7 +114,7 @@ TEST(TrayButtons, IgnoredWhileTheTrayMoves) {
     TempDir dir;
     GameSession session(dir.path(), kW, kH, {"--start-level", "7"});
     session.wait(2.5);
-    const PlayGeometry g(kW, kH);
+    const PlayGeometry g{kW, kH};
     const eng::Vec2 up(1900 * g.factorX, 1325 * g.factorY), down(1900 * g.factorX, 85 * g.factorY);
     session.send(point("tap", up));
     session.send(point("tap", down));  // 2 frames later: the tray is still moving

@@ -9,30 +9,24 @@
 namespace art {
 namespace {
 
-// One horizontal and one vertical box pass over premultiplied ARGB32 rows.
-void boxBlurPass(std::uint8_t* data, int w, int h, int stride, int radius, bool horizontal) {
-  const int length = horizontal ? w : h;
-  const int lines = horizontal ? h : w;
-  std::vector<std::uint32_t> line(static_cast<std::size_t>(length) * 4);
-  const int window = 2 * radius + 1;
-  for (int l = 0; l < lines; ++l) {
-    auto at = [&](int i) -> std::uint8_t* {
-      return horizontal ? data + static_cast<std::ptrdiff_t>(l) * stride + i * 4
-                        : data + static_cast<std::ptrdiff_t>(i) * stride + l * 4;
-    };
-    for (int i = 0; i < length; ++i)
-      for (int c = 0; c < 4; ++c) line[i * 4 + c] = at(i)[c];
-    std::uint32_t sum[4] = {0, 0, 0, 0};
-    for (int i = -radius - 1; i < radius; ++i)
-      if (i >= 0 && i < length)
-        for (int c = 0; c < 4; ++c) sum[c] += line[i * 4 + c];
-    for (int i = 0; i < length; ++i) {
-      const int enter = i + radius, leave = i - radius - 1;
-      for (int c = 0; c < 4; ++c) {
-        if (enter < length) sum[c] += line[enter * 4 + c];
-        if (leave >= 0) sum[c] -= line[leave * 4 + c];
-        at(i)[c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
-      }
+// One box pass along a line of `length` premultiplied ARGB32 pixels that
+// lie `step` bytes apart; `line` is scratch space for 4 * length values.
+void boxBlurLine(std::uint8_t* pixels, int length, std::ptrdiff_t step, int radius, std::uint32_t* line) {
+  for (int i = 0; i < length; ++i) {
+    const std::uint8_t* p = pixels + i * step;
+    line[i * 4 + 0] = p[0], line[i * 4 + 1] = p[1], line[i * 4 + 2] = p[2], line[i * 4 + 3] = p[3];
+  }
+  const std::uint32_t window = 2 * radius + 1;
+  std::uint32_t sum[4] = {0, 0, 0, 0};
+  for (int i = 0; i < radius && i < length; ++i)
+    for (int c = 0; c < 4; ++c) sum[c] += line[i * 4 + c];
+  for (int i = 0; i < length; ++i) {
+    const int enter = i + radius, leave = i - radius - 1;
+    std::uint8_t* p = pixels + i * step;
+    for (int c = 0; c < 4; ++c) {
+      if (enter < length) sum[c] += line[enter * 4 + c];
+      if (leave >= 0) sum[c] -= line[leave * 4 + c];
+      p[c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
     }
   }
 }
@@ -45,9 +39,10 @@ void blurSurface(cairo_surface_t* surface, double radius) {
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(w, h)) * 4);
   for (int pass = 0; pass < 3; ++pass) {
-    boxBlurPass(data, w, h, stride, box, true);
-    boxBlurPass(data, w, h, stride, box, false);
+    for (int y = 0; y < h; ++y) boxBlurLine(data + static_cast<std::ptrdiff_t>(y) * stride, w, 4, box, line.data());
+    for (int x = 0; x < w; ++x) boxBlurLine(data + x * 4, h, stride, box, line.data());
   }
   cairo_surface_mark_dirty(surface);
 }

@@ -1,4 +1,4 @@
-// Shelf packing of the 15 piece images, tallest first, into a 2048-wide sheet.
+// Shelf packing of the 15 piece images, tallest first.
 #include "tools/pieces/atlas_layout.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 namespace pieces {
 
 AtlasLayout layOutAtlas() {
-    constexpr int kSheetWidth = 2048;
+    constexpr int kSheetWidth = 1700;  // the narrowest shelf width that keeps the sheet smallest
     std::vector<int> order(trellimar::kPieceCount);
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [](int a, int b) {

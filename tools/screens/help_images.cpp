@@ -1,5 +1,6 @@
 // The three help pages, which teach the rules with pictures drawn from the
 // real pieces and the first level's board, and the help screen's buttons.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -231,6 +232,26 @@ std::vector<std::pair<double, double>> trayColumn(cairo_t* cr, double x, double 
   return centres;
 }
 
+// The placement nearest to `fit` that stays inside the border but leaves
+// some of its cells on light (non-target) cells.
+Placement offTargets(const trellimar::LevelLayout& level, const Placement& fit) {
+  const trellimar::PieceShape& shape = trellimar::pieceShape(fit.piece);
+  for (int shift = 1; shift < 9; ++shift)
+    for (const auto& [dr, dc] : {std::pair{0, shift}, std::pair{shift, 0}, std::pair{0, -shift}, std::pair{-shift, 0}}) {
+      const Placement p{fit.piece, fit.row + dr, fit.col + dc};
+      bool inside = true, offTarget = false;
+      for (int r = 0; r < shape.height; ++r)
+        for (int c = 0; c < shape.width; ++c) {
+          if (!shape.filled(r, c)) continue;
+          const int br = p.row + r, bc = p.col + c;
+          if (br < 1 || br > 7 || bc < 1 || bc > 7) inside = false;
+          else if (level.cell(br, bc) != trellimar::kCellTarget) offTarget = true;
+        }
+      if (inside && offTarget) return p;
+    }
+  return fit;
+}
+
 void paintDragPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
   Canvas c(kPageWidth, kPageHeight);
   cairo_t* cr = c.cr();
@@ -244,7 +265,7 @@ void paintDragPage(AssetOutput& out, const trellimar::LevelLayout& level, const 
   const auto [fromX, fromY] = tray[1];
   const auto [toX, toY] = board.centre(plan.back());
   dashedArrow(cr, fromX - 60, fromY - 30, toX + 40, toY - 30);
-  fingertip(cr, fromX + 10, fromY + 12);
+  fingertip(cr, fromX + 34, fromY + 30);
   caption(cr, "Let go over the dark cells", 60 + board.width() / 2, 820, 42);
   caption(cr, "The tray", 1000, 820, 42);
   out.jpeg(c, "help_screen_1.jpg");
@@ -264,12 +285,15 @@ void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const s
     const char* line1;
     const char* line2;
   };
-  // The same piece three ways: on the dark cells, over the border, over light cells.
-  const Placement fit = plan.front();
-  Example examples[] = {
+  // The biggest piece of the plan three ways: on the dark cells, over the
+  // border, and inside the border but off the dark cells.
+  const Placement fit = *std::max_element(plan.begin(), plan.end(), [](const Placement& a, const Placement& b) {
+    return trellimar::pieceShape(a.piece).cellCount() < trellimar::pieceShape(b.piece).cellCount();
+  });
+  const Example examples[] = {
       {fit, 1.0, true, "On the dark cells:", "it snaps in"},
       {{fit.piece, fit.row, 0}, 150.0 / 255.0, false, "Over the border:", "it goes back"},
-      {{fit.piece, 6, fit.col}, 150.0 / 255.0, false, "Off the dark cells:", "it turns see-through"},
+      {offTargets(level, fit), 150.0 / 255.0, false, "Off the dark cells:", "it turns see-through"},
   };
   for (int i = 0; i < 3; ++i) {
     const Example& e = examples[i];
@@ -277,8 +301,8 @@ void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const s
     const MiniBoard board(x, 240, kScale);
     board.drawBoard(cr, level);
     board.drawPlaced(cr, e.placement, e.alpha);
-    const auto [px, py] = board.centre(e.placement);
-    badge(cr, px + 55, py - 55, 36, e.good);
+    const trellimar::PieceShape& shape = trellimar::pieceShape(e.placement.piece);
+    badge(cr, board.cellX(e.placement.col + shape.width) - 6, board.cellY(e.placement.row) + 6, 36, e.good);
     caption(cr, e.line1, x + boardW / 2, 660, 36);
     caption(cr, e.line2, x + boardW / 2, 712, 36);
   }
@@ -303,24 +327,24 @@ void paintStarsPage(AssetOutput& out, const trellimar::LevelLayout& level, const
   };
   const Row rows[] = {{std::to_string(par) + " moves", 3},
                       {std::to_string(par + 1) + " or " + std::to_string(par + 2) + " moves", 2},
-                      {"more moves", 1}};
+                      {std::to_string(par + 3) + " or more", 1}};
   for (int i = 0; i < 3; ++i) {
     const double y = 320 + i * 170;
-    auto plate = [&](cairo_t* k) { roundedRectPath(k, 600, y - 70, 510, 140, 40); };
+    auto plate = [&](cairo_t* k) { roundedRectPath(k, 580, y - 70, 540, 140, 40); };
     plate(cr);
     setSource(cr, withAlpha(palette::kWhite, 0.6));
     cairo_fill(cr);
     innerShadow(cr, plate, 0, 4, 6, withAlpha(palette::kBrown, 0.25));
-    drawCentredText(cr, rows[i].moves, 745, y, {.size = fitTextSize(cr, rows[i].moves, 40, 250), .fill = palette::kBrown});
+    drawCentredText(cr, rows[i].moves, 722, y, {.size = fitTextSize(cr, rows[i].moves, 40, 250), .fill = palette::kBrown});
     for (int s = 0; s < 3; ++s) {
-      const double sx = 920 + s * 62;
+      const double sx = 930 + s * 66;
       if (s < rows[i].stars)
         drawGoldStar(cr, sx, y, 30);
       else
         drawStarSocket(cr, sx, y, 30, withAlpha(palette::kBrown, 0.25), palette::kWhite);
     }
   }
-  caption(cr, "Each solved level opens the next", 855, 800, 36, shade(palette::kBrown, 0.25));
+  caption(cr, "Each solved level opens the next", 850, 800, 34, shade(palette::kBrown, 0.25));
   out.jpeg(c, "help_screen_3.jpg");
 }
 
