@@ -208,9 +208,9 @@ public:
 private:
     Sequence(ActionList actions, float duration);
     ActionList actions_;
-    size_t current_ = 0;          // first action not yet finished
+    size_t current_ = 0;  // first action not yet finished
     bool currentStarted_ = false;
-    double currentBegin_ = 0;     // seconds into the sequence
+    double currentBegin_ = 0;  // seconds into the sequence
 };
 
 // All at once; lasts as long as the longest.

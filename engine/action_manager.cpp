@@ -40,8 +40,8 @@ void ActionManager::removeAllActions() {
 }
 
 int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return int(std::count_if(entries_.begin(), entries_.end(),
-                             [&](const Entry& e) { return !e.dead && e.target == target; }));
+    return int(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.dead && e.target == target; }));
 }
 
 void ActionManager::compact() {

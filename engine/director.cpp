@@ -74,9 +74,7 @@ Director::Director() : impl_(std::make_unique<Impl>()) {
 void Director::setRenderView(RenderView* view) { impl_->view = RefPtr<RenderView>(view); }
 RenderView* Director::getRenderView() const { return impl_->view.get(); }
 
-Size Director::getWinSize() const {
-    return impl_->view ? impl_->view->getFrameSize() : RenderView::surfaceSize();
-}
+Size Director::getWinSize() const { return impl_->view ? impl_->view->getFrameSize() : RenderView::surfaceSize(); }
 
 void Director::setDisplayStats(bool on) { impl_->displayStats = on; }
 bool Director::isDisplayStats() const { return impl_->displayStats; }

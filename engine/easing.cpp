@@ -11,7 +11,7 @@ namespace easing {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;           // about 10 % overshoot
+constexpr float kBack = 1.70158f;  // about 10 % overshoot
 constexpr float kBackInOut = kBack * 1.525f;
 
 // The ends are exact whatever rounding the formula does there.
@@ -118,9 +118,7 @@ using namespace easing;
 
 EasedAction EaseIn::create(RefPtr<ActionInterval> a, float rate) { return ActionEase::create(a, powerIn, rate); }
 EasedAction EaseOut::create(RefPtr<ActionInterval> a, float rate) { return ActionEase::create(a, powerOut, rate); }
-EasedAction EaseInOut::create(RefPtr<ActionInterval> a, float rate) {
-    return ActionEase::create(a, powerInOut, rate);
-}
+EasedAction EaseInOut::create(RefPtr<ActionInterval> a, float rate) { return ActionEase::create(a, powerInOut, rate); }
 EasedAction EaseSineIn::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<sineIn>, 0); }
 EasedAction EaseSineOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<sineOut>, 0); }
 EasedAction EaseSineInOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<sineInOut>, 0); }
@@ -129,9 +127,7 @@ EasedAction EaseBackOut::create(RefPtr<ActionInterval> a) { return ActionEase::c
 EasedAction EaseBackInOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<backInOut>, 0); }
 EasedAction EaseBounceIn::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<bounceIn>, 0); }
 EasedAction EaseBounceOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<bounceOut>, 0); }
-EasedAction EaseBounceInOut::create(RefPtr<ActionInterval> a) {
-    return ActionEase::create(a, plain<bounceInOut>, 0);
-}
+EasedAction EaseBounceInOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<bounceInOut>, 0); }
 EasedAction EaseElasticIn::create(RefPtr<ActionInterval> a, float period) {
     return ActionEase::create(a, elasticIn, period);
 }
@@ -143,8 +139,6 @@ EasedAction EaseElasticInOut::create(RefPtr<ActionInterval> a, float period) {
 }
 EasedAction EaseCircleIn::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<circleIn>, 0); }
 EasedAction EaseCircleOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<circleOut>, 0); }
-EasedAction EaseCircleInOut::create(RefPtr<ActionInterval> a) {
-    return ActionEase::create(a, plain<circleInOut>, 0);
-}
+EasedAction EaseCircleInOut::create(RefPtr<ActionInterval> a) { return ActionEase::create(a, plain<circleInOut>, 0); }
 
 }  // namespace eng

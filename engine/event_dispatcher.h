@@ -60,8 +60,8 @@ private:
     friend class EventDispatcher;
     TouchListener() = default;
     bool swallow_ = false;
-    Node* node_ = nullptr;       // set while registered
-    std::set<int> claimed_;      // touch ids this listener took
+    Node* node_ = nullptr;   // set while registered
+    std::set<int> claimed_;  // touch ids this listener took
 };
 
 class EventDispatcher {

@@ -257,8 +257,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     sortChildrenIfNeeded();
     // By index: a draw must not invalidate the walk even if it changes the tree.
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, world, displayed);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world, displayed);
     draw(renderer, world, displayed);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, displayed);
 }

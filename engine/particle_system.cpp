@@ -201,7 +201,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
-    if (particles_.empty()) return;
+    if (particles_.empty() || displayedOpacity == 0) return;
     const float opacity = displayedOpacity / 255.0f;
     quads_.clear();
     for (const Particle& p : particles_) {

@@ -128,7 +128,9 @@ public:
 
     PlistValue document(const std::string& xml) {
         pugi::xml_document doc;
-        const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+        // Whitespace-only strings are text too (a label of one space).
+        const pugi::xml_parse_result result =
+            doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!result) fail("not well-formed XML at byte " + std::to_string(result.offset) + ": " + result.description());
         const pugi::xml_node root = doc.document_element();
         if (std::string_view(root.name()) != "plist")

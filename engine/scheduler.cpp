@@ -27,8 +27,8 @@ struct Scheduler::Timer {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(Node* target, const std::string& key, TimerCallback callback, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, TimerCallback callback, float interval, unsigned repeat,
+                         float delay) {
     Timer* timer = nullptr;
     if (const auto it = byKey_.find({target, key}); it != byKey_.end()) {
         timer = it->second;

@@ -48,7 +48,10 @@ void Sprite::initWithTexture(Texture2D* texture, Rect textureRect, Size original
 void Sprite::setProgram(ShaderProgram* program) { program_ = RefPtr<ShaderProgram>(program); }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
-    if (displayedOpacity == 0 || !texture_) return;
+    if (!texture_) return;
+    // An invisible sprite costs nothing on screen; with another program (the
+    // pixel tests' solid colour, which ignores opacity) it still counts.
+    if (displayedOpacity == 0 && (!program_ || program_.get() == ShaderProgram::standardSprite())) return;
     // Where the texture rectangle sits in the node: centred in the original
     // size, shifted by the trim offset.
     const Size content = getContentSize();

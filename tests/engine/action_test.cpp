@@ -24,9 +24,7 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-Look lookOf(const Node& n) {
-    return {n.getPosition(), n.getScaleX(), n.getScaleY(), n.getRotation(), n.getOpacity()};
-}
+Look lookOf(const Node& n) { return {n.getPosition(), n.getScaleX(), n.getScaleY(), n.getRotation(), n.getOpacity()}; }
 
 void apply(Node& n, const Look& l) {
     n.setPosition(l.position);
@@ -103,8 +101,8 @@ TEST_F(Actions, SequenceStartsEachStepWhenTheOneBeforeEnds) {
     node->setScale(0.75f);
     std::vector<long> calls;
     auto call = [&] { return CallFunc::create([&] { calls.push_back(frame()); }); };
-    node->runAction(Sequence::create({DelayTime::create(0.1f), call(), ScaleTo::create(0.1f, 0.9f * 0.75f),
-                                      ScaleTo::create(0.1f, 0.75f), call()}));
+    node->runAction(Sequence::create(
+        {DelayTime::create(0.1f), call(), ScaleTo::create(0.1f, 0.9f * 0.75f), ScaleTo::create(0.1f, 0.75f), call()}));
     frames(5);
     EXPECT_TRUE(calls.empty());
     frames(1);
@@ -146,9 +144,9 @@ TEST_F(Actions, RepeatRunsItsRoundsAndRepeatForeverNeverEnds) {
     // A pulse: wait, swell, shrink, forever.
     int pulses = 0;
     node->setScale(1);
-    node->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(0.5f), ScaleTo::create(0.25f, 1.1f), ScaleTo::create(0.25f, 1.0f),
-         CallFunc::create([&] { ++pulses; })})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.25f, 1.1f),
+                                                ScaleTo::create(0.25f, 1.0f), CallFunc::create([&] { ++pulses; })})));
     frames(60 * 5);
     EXPECT_EQ(pulses, 5);
     EXPECT_EQ(node->getScale(), 1.0f);

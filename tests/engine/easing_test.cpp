@@ -75,9 +75,9 @@ TEST_F(EasedActions, ABackInShrinkSwellsFirstThenEndsExactly) {
 
 TEST_F(EasedActions, AnEasedStepInsideARepeatForeverRunsEveryRound) {
     Node* node = addNode();
-    node->runAction(RepeatForever::create(
-        Sequence::create({EaseBounceOut::create(ScaleTo::create(0.25f, 2.0f)),
-                          EaseElasticInOut::create(ScaleTo::create(0.25f, 1.0f), 0.3f)})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({EaseBounceOut::create(ScaleTo::create(0.25f, 2.0f)),
+                                                EaseElasticInOut::create(ScaleTo::create(0.25f, 1.0f), 0.3f)})));
     frames(30);
     EXPECT_EQ(node->getScale(), 1.0f);
     frames(15);  // the bounce has ended; the elastic step has just begun

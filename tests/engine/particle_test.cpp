@@ -294,6 +294,8 @@ struct BrokenEffect {
     const char* message;  // regex after the name of the effect file
 };
 
+void PrintTo(const BrokenEffect& c, std::ostream* os) { *os << c.what; }
+
 class BrokenEffectTest : public ParticleTest, public ::testing::WithParamInterface<BrokenEffect> {};
 
 TEST_P(BrokenEffectTest, StopsNamingTheFileAndTheKey) {

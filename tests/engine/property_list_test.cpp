@@ -29,6 +29,7 @@ TEST(PropertyList, ReadsEveryValueTypeNestedAndInFileOrder) {
           <key>on</key><true/>
           <key>off</key><false/>
           <key>empty</key><string/>
+          <key>space</key><string> </string>
           <key>list</key>
           <array>
             <integer>1</integer>
@@ -40,7 +41,7 @@ TEST(PropertyList, ReadsEveryValueTypeNestedAndInFileOrder) {
     ASSERT_EQ(root.type(), PlistValue::Type::Dict);
     std::vector<std::string> keys;
     for (const auto& [k, v] : root.asDict()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"name", "count", "rate", "on", "off", "empty", "list"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "count", "rate", "on", "off", "empty", "space", "list"}));
 
     EXPECT_EQ(root.find("name")->asString(), "a & b");
     EXPECT_EQ(root.find("count")->asInteger(), -42);
@@ -49,6 +50,7 @@ TEST(PropertyList, ReadsEveryValueTypeNestedAndInFileOrder) {
     EXPECT_TRUE(root.find("on")->asBool());
     EXPECT_FALSE(root.find("off")->asBool());
     EXPECT_EQ(root.find("empty")->asString(), "");
+    EXPECT_EQ(root.find("space")->asString(), " ");
     EXPECT_EQ(root.find("missing"), nullptr);
 
     const auto& list = root.find("list")->asArray();
@@ -88,6 +90,8 @@ struct BrokenCase {
     std::string text;
     const char* message;  // regex the error must match, after the file name
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenPlist : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -89,7 +89,7 @@ TEST_F(Scheduler, CallbacksMayUnscheduleAndScheduleWhileTimersRun) {
         [&](float) {
             log.push_back("self " + std::to_string(frame()));
             node->unschedule("self");
-            node->unschedule("later");   // due this frame too, but gone first
+            node->unschedule("later");    // due this frame too, but gone first
             node->unschedule("unknown");  // harmless
             node->schedule([&](float) { log.push_back("new " + std::to_string(frame())); }, "new", 0, 0);
         },

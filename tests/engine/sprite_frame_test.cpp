@@ -159,6 +159,8 @@ struct BrokenAtlas {
     const char* message;
 };
 
+void PrintTo(const BrokenAtlas& c, std::ostream* os) { *os << c.what; }
+
 class BrokenAtlasTest : public SpriteFrameTest, public ::testing::WithParamInterface<BrokenAtlas> {};
 
 TEST_P(BrokenAtlasTest, StopsNamingTheFileAndTheKey) {

@@ -136,8 +136,8 @@ TEST_F(Sprites, TintAndDisplayedOpacityArePremultiplied) {
         RefPtr<Layer> layer = Layer::create();
         layer->setOpacity(c.layerOpacity);
         scene_->addChild(layer.get());
-        Sprite* s = place(Sprite::createWithTexture(Texture2D::createFromRGBA(white, 1, 1)), Vec2(40, 30), 20,
-                          layer.get());
+        Sprite* s =
+            place(Sprite::createWithTexture(Texture2D::createFromRGBA(white, 1, 1)), Vec2(40, 30), 20, layer.get());
         s->setColor(c.colour);
         s->setOpacity(c.opacity);
         const Color4B got = at(draw(), 40, 30);

@@ -1,11 +1,10 @@
 // Touch delivery: front-most first, claims, swallowing, listeners removed
 // from inside handlers, and the nodes and times that get nothing.
-#include "engine/event_dispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/event_dispatcher.h"
 #include "engine/layer.h"
 #include "tests/engine/stage_fixture.h"
 
@@ -44,7 +43,7 @@ TEST_F(Touches, FrontMostListenersHearFirst) {
     Node* front = addNode(nullptr, 5);
     Node* behindBack = addNode(back, -1);  // drawn before its parent
     Node* overBack = addNode(back, 1);
-    Node* later = addNode(nullptr, 0);     // same order as back, added after it
+    Node* later = addNode(nullptr, 0);  // same order as back, added after it
     listen(back, "back", false);
     listen(front, "front", false);
     listen(behindBack, "behindBack", false);

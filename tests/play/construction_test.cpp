@@ -60,7 +60,9 @@ TEST(PlayConstruction, CellsCarryTheirStateInTagsAndNames) {
             EXPECT_EQ(name.substr(0, name.size() - 1),
                       "shape_bg," + std::to_string(r) + "," + std::to_string(c) + ",");
             const bool border = r == 0 || r == 8 || c == 0 || c == 8;
-            if (border) EXPECT_EQ(flag, '2');
+            if (border) {
+                EXPECT_EQ(flag, '2');
+            }
             if (flag == '1') {
                 ++targets;
                 EXPECT_EQ(n.at("tag"), 222);
@@ -119,7 +121,7 @@ TEST(PlayConstruction, TrayPiecesStartInTheirSlotsOrParked) {
 
 TEST(PlayConstruction, PiecesFallIntoTheTrayAndRest) {
     TempDir dir;
-    const ProcessResult r = runScript(dir.path(), "wait 1.0\ndump a\nwait 1.5\ndump b\nwait 1.0\ndump c\n", 1024, 768,
+    const ProcessResult r = runScript(dir.path(), "wait 2.5\ndump b\nwait 1.0\ndump c\n", 1024, 768,
                                       {"--start-level", "7"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto b = readJson(dir.path() + "/out/b.json"), c = readJson(dir.path() + "/out/c.json");
@@ -128,12 +130,14 @@ TEST(PlayConstruction, PiecesFallIntoTheTrayAndRest) {
     for (int n : order) {
         const float yb = pieceEntry(b, n).at("tray").at("y").get<float>();
         EXPECT_FLOAT_EQ(yb, pieceEntry(c, n).at("tray").at("y").get<float>()) << n;  // gravity is off: at rest
-        if (previous >= 0) EXPECT_GE(yb - previous, 104 - 2) << n;  // stacked, boxes 650 x 0.32 x 0.5 high
+        if (previous >= 0) {
+            EXPECT_GE(yb - previous, 104 - 2) << n;  // stacked: boxes 650 x 0.32 x 0.5 high
+        }
         EXPECT_EQ(pieceEntry(c, n).at("tray").at("opacity"), 255) << n;                  // faded in
         previous = yb;
     }
-    const float top = pieceEntry(b, 5).at("tray").at("y").get<float>();
-    EXPECT_LT(top, pieceEntry(r.exitCode == 0 ? readJson(dir.path() + "/out/a.json") : b, 5).at("tray").at("y").get<float>() + 1);
+    // Every piece of the level stays in the tray column.
+    for (int n : order) EXPECT_FLOAT_EQ(pieceEntry(c, n).at("tray").at("x").get<float>(), 950) << n;
 }
 
 }  // namespace

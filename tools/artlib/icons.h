@@ -8,21 +8,21 @@
 namespace art {
 
 enum class Icon {
-  Play,         // triangle pointing right
-  Star,         // rate the game
-  Plus,         // more games
-  Info,         // "i"
-  House,        // home
-  Pause,        // two bars
-  Retry,        // circular arrow
-  ChevronUp,
-  ChevronDown,
-  ArrowRight,   // next
-  ArrowLeft,    // previous / back
-  Grid,         // 3 x 3 squares: the level-select menu
-  Cross,        // close
-  Check,        // a tick: done, allowed
-  Padlock,      // a locked level
+    Play,   // triangle pointing right
+    Star,   // rate the game
+    Plus,   // more games
+    Info,   // "i"
+    House,  // home
+    Pause,  // two bars
+    Retry,  // circular arrow
+    ChevronUp,
+    ChevronDown,
+    ArrowRight,  // next
+    ArrowLeft,   // previous / back
+    Grid,        // 3 x 3 squares: the level-select menu
+    Cross,       // close
+    Check,       // a tick: done, allowed
+    Padlock,     // a locked level
 };
 
 // Draws the icon centred on (cx, cy) inside a square of edge `size`.

@@ -8,21 +8,21 @@ namespace art {
 
 // A colour with straight (not premultiplied) alpha, each channel 0..1.
 struct Rgba {
-  double r = 0, g = 0, b = 0, a = 1;
+    double r = 0, g = 0, b = 0, a = 1;
 };
 
 // From 0xRRGGBB.
 constexpr Rgba hex(std::uint32_t rgb, double alpha = 1.0) {
-  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
 }
 
 constexpr Rgba withAlpha(Rgba c, double alpha) { return {c.r, c.g, c.b, alpha}; }
 
 // Mixes toward white (amount > 0) or black (amount < 0); amount in -1..1.
 constexpr Rgba shade(Rgba c, double amount) {
-  const double t = amount < 0 ? -amount : amount;
-  const double target = amount < 0 ? 0.0 : 1.0;
-  return {c.r + (target - c.r) * t, c.g + (target - c.g) * t, c.b + (target - c.b) * t, c.a};
+    const double t = amount < 0 ? -amount : amount;
+    const double target = amount < 0 ? 0.0 : 1.0;
+    return {c.r + (target - c.r) * t, c.g + (target - c.g) * t, c.b + (target - c.b) * t, c.a};
 }
 
 namespace palette {

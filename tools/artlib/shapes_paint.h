@@ -19,8 +19,7 @@ void setSource(cairo_t* cr, Rgba colour);
 
 void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
 // A five-pointed (or n-pointed) star, first point straight up; rounded by `round` (0..1).
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5,
-              double round = 0.0);
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5, double round = 0.0);
 
 // Fills the current path (and clears it) with a vertical gradient from y0 to y1.
 void fillVerticalGradient(cairo_t* cr, double y0, Rgba top, double y1, Rgba bottom);
@@ -41,8 +40,8 @@ void glossyFace(cairo_t* cr, const PathFn& path, Rgba base, double y0, double y1
 void creamPanel(cairo_t* cr, double x, double y, double w, double h, double radius);
 
 // Large very soft light circles scattered over w x h, fixed by `seed`.
-void bokehCircles(cairo_t* cr, double w, double h, int count, std::uint32_t seed, double minRadius,
-                  double maxRadius, double alpha);
+void bokehCircles(cairo_t* cr, double w, double h, int count, std::uint32_t seed, double minRadius, double maxRadius,
+                  double alpha);
 
 // Darkens the edges of a w x h rectangle by `strength` (0..1).
 void vignette(cairo_t* cr, double w, double h, double strength);
@@ -52,13 +51,13 @@ void skyBackdrop(cairo_t* cr, double w, double h, std::uint32_t seed);
 
 // Small fixed-seed random numbers: the same sequence on every machine.
 class SeededRandom {
- public:
-  explicit SeededRandom(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-  std::uint32_t next();
-  double uniform(double lo, double hi);  // in [lo, hi)
+public:
+    explicit SeededRandom(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
+    std::uint32_t next();
+    double uniform(double lo, double hi);  // in [lo, hi)
 
- private:
-  std::uint32_t state_;
+private:
+    std::uint32_t state_;
 };
 
 }  // namespace art

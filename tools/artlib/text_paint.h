@@ -11,12 +11,12 @@
 namespace art {
 
 struct TextStyle {
-  double size = 48;  // font size in user units
-  Rgba fill = palette::kWhite;
-  Rgba outline = palette::kBrown;
-  double outlineWidth = 0;           // drawn outside the glyphs; 0 for none
-  Rgba shadow = {0, 0, 0, 0};        // a soft drop shadow when its alpha > 0
-  double shadowOffset = 0;           // downward, in user units
+    double size = 48;  // font size in user units
+    Rgba fill = palette::kWhite;
+    Rgba outline = palette::kBrown;
+    double outlineWidth = 0;     // drawn outside the glyphs; 0 for none
+    Rgba shadow = {0, 0, 0, 0};  // a soft drop shadow when its alpha > 0
+    double shadowOffset = 0;     // downward, in user units
 };
 
 // The game font as a cairo face; loaded once and kept for the program's life.

@@ -6,18 +6,18 @@
 #include "tools/screens/screen_images.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-    return 2;
-  }
-  screens::AssetOutput out(argv[1]);
-  screens::paintSharedBackground(out);
-  screens::paintSplash(out);
-  screens::paintMainMenu(out);
-  screens::paintLevelSelect(out);
-  screens::paintHelpPages(out);
-  screens::paintPauseOverlay(out);
-  screens::paintVictoryOverlay(out);
-  screens::paintPlayScreen(out);
-  return out.ok() ? 0 : 1;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    screens::AssetOutput out(argv[1]);
+    screens::paintSharedBackground(out);
+    screens::paintSplash(out);
+    screens::paintMainMenu(out);
+    screens::paintLevelSelect(out);
+    screens::paintHelpPages(out);
+    screens::paintPauseOverlay(out);
+    screens::paintVictoryOverlay(out);
+    screens::paintPlayScreen(out);
+    return out.ok() ? 0 : 1;
 }
