@@ -1,6 +1,7 @@
 #!/bin/bash
 # The desktop window for real under Xvfb: it opens, draws frames, takes a
-# mouse click as a touch, and closing it ends the program with status 0.
+# mouse click as a touch, and a quit request ends it with status 0 and the
+# progress file written.
 # usage: window_smoke.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -24,7 +25,9 @@ sleep 0.5
 # A click during the splash: its touch-end handler logs "touch ended".
 xdotool mousemove --window "$window" 400 300 click 1
 sleep 0.5
-xdotool windowclose "$window" 2>/dev/null || kill -TERM "$pid"
+# With no window manager to send a close request, ask the program to quit
+# the way a desktop session does on logout; SDL turns it into a quit event.
+kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 echo "exit status $status"

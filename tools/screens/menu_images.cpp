@@ -1,5 +1,4 @@
 // The sky background, the splash picture and the main menu's panel and buttons.
-#include <cmath>
 #include <numbers>
 
 #include "tools/artlib/buttons.h"
