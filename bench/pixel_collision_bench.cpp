@@ -1,8 +1,14 @@
-// One pixel-perfect test by the size of the two sprites' common rectangle,
-// the fast way (clear only what is read) beside the literal way (clear the
-// whole window-sized target every test), at 2048 x 1536.
+// One pixel-perfect test at 2048 x 1536 by the size of the two sprites'
+// common rectangle: the quick way (clear, draw and read only that rectangle)
+// beside the literal way (clear the whole window-sized target and draw
+// everything), and a test whose answer is reused. Times are wall-clock,
+// since the software rasteriser works on threads of its own. A table with
+// the ratios follows the usual output.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/support/bench_gl.h"
@@ -16,34 +22,109 @@ namespace {
 
 constexpr int kW = 2048, kH = 1536;
 
-eng::RefPtr<eng::Sprite> square(int side) {
-    std::vector<uint8_t> rgba(size_t(side) * side * 4, 255);
-    auto texture = eng::Texture2D::createFromRGBA(rgba.data(), side, side);
-    return eng::Sprite::createWithTexture(texture);
+// Faint texels (alpha 20 each, 40 together) meet everywhere in the common
+// rectangle without qualifying, so the scan runs over all of it.
+eng::RefPtr<eng::Sprite> faintRect(int width, int height) {
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+        rgba[i + 3] = 20;
+    }
+    return eng::Sprite::createWithTexture(eng::Texture2D::createFromRGBA(rgba.data(), width, height));
 }
 
-// Two squares overlapping in an overlap x overlap rectangle, their only
-// shared pixels in its top-right corner so the scan runs to the end.
-void pixelTest(benchmark::State& state, bool literal) {
+struct Pair {
+    eng::RefPtr<eng::Sprite> a, b;
+};
+
+// side 0 stands for the whole window: two window-sized sprites on top of
+// each other. Otherwise two squares of twice the side, overlapping in a
+// side x side square.
+Pair pairFor(int side) {
+    if (side == 0) {
+        Pair p{faintRect(kW, kH), faintRect(kW, kH)};
+        p.a->setPosition(kW / 2.0f, kH / 2.0f);
+        p.b->setPosition(kW / 2.0f, kH / 2.0f);
+        return p;
+    }
+    Pair p{faintRect(2 * side, 2 * side), faintRect(2 * side, 2 * side)};
+    p.a->setPosition(float(side), float(side));
+    p.b->setPosition(float(2 * side), float(2 * side));
+    return p;
+}
+
+enum class Way { Quick, Literal, Reused };
+
+void pixelTest(benchmark::State& state, Way way) {
     ensureHeadlessWindow(kW, kH);
-    setLiteralPixelTests(literal);
-    const int overlap = int(state.range(0));
-    const int side = std::min(overlap * 2, kW);
-    auto a = square(side), b = square(side);
-    a->setPosition(side / 2.0f, side / 2.0f);
-    b->setPosition(side / 2.0f + float(side - overlap), side / 2.0f + float(side - overlap));
+    setLiteralPixelTests(way == Way::Literal);
+    Pair pair = pairFor(int(state.range(0)));
     PixelCollision* service = PixelCollision::getInstance();
-    for (auto _ : state) benchmark::DoNotOptimize(service->collidesWithSprite(a, b, true));
-    state.SetLabel(literal ? "literal" : "fast");
+    float order = 0;
+    for (auto _ : state) {
+        if (way == Way::Quick) {
+            // A drawing order never seen before makes the answer new without
+            // changing what is drawn: every test draws.
+            order -= 1;
+            pair.a->setGlobalZOrder(order);
+            pair.b->setGlobalZOrder(order);
+        }
+        benchmark::DoNotOptimize(service->collidesWithSprite(pair.a, pair.b, true));
+    }
+    setLiteralPixelTests(false);
 }
 
-void BM_PixelTest_Fast(benchmark::State& s) { pixelTest(s, false); }
-void BM_PixelTest_Literal(benchmark::State& s) { pixelTest(s, true); }
+void BM_PixelTest_Quick(benchmark::State& s) { pixelTest(s, Way::Quick); }
+void BM_PixelTest_Literal(benchmark::State& s) { pixelTest(s, Way::Literal); }
+void BM_PixelTest_Reused(benchmark::State& s) { pixelTest(s, Way::Reused); }
 
-BENCHMARK(BM_PixelTest_Fast)->Arg(50)->Arg(200)->Arg(600)->Arg(1536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixelTest_Literal)->Arg(50)->Arg(200)->Arg(600)->Arg(1536)->Unit(benchmark::kMicrosecond);
+// 0: the whole window.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int side : {4, 16, 50, 200, 600, 0}) b->Arg(side);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(BM_PixelTest_Quick)->Apply(sizes);
+BENCHMARK(BM_PixelTest_Literal)->Apply(sizes);
+BENCHMARK(BM_PixelTest_Reused)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The usual output, then the quick and literal times of each size side by side.
+class SideBySide : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const std::string way = name.substr(0, name.find('/'));
+            const std::string size = name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
+            times_[size][way] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-14s %12s %12s %8s\n", "common rect", "quick us", "literal us", "ratio");
+        for (const char* size : {"50", "200", "600", "0"}) {
+            auto& t = times_[size];
+            const double quick = t["BM_PixelTest_Quick"], literal = t["BM_PixelTest_Literal"];
+            const std::string label = std::string(size) == "0" ? "window" : std::string(size) + " x " + size;
+            std::printf("%-14s %12.1f %12.1f %7.1fx\n", label.c_str(), quick, literal, quick > 0 ? literal / quick : 0);
+        }
+        if (times_["50"].count("BM_PixelTest_Reused"))
+            std::printf("%-14s %12.3f\n", "reused answer", times_["50"]["BM_PixelTest_Reused"]);
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+};
 
 }  // namespace
 }  // namespace trellimar::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    trellimar::bench::SideBySide reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Pixel-exact overlap tests by drawing off-screen and reading back.
 //
-// Two deliberate differences from drawing and reading blindly:
+// Two deliberate differences from drawing and reading blindly, in both ways
+// of running a test:
 // - The rectangle read back is clipped to the render target first: pixels
 //   outside a framebuffer are undefined in OpenGL ES, and overlap outside
 //   the window cannot be seen there anyway. A clipped area of zero answers
@@ -8,8 +9,15 @@
 //   far away from costing a draw every frame).
 // - The pixel count is the clipped integer rectangle's, so a negative or
 //   fractional size never scans past the buffer.
-// Unless the literal mode is on, only the rectangle that will be read is
-// cleared, which gives the same answers for a fraction of the cost.
+//
+// The quick way gives the literal way's answers for a fraction of the cost:
+// - only the rectangle that will be read is cleared, and the draws are
+//   scissored to it (a scissor discards fragments, it does not change any);
+// - the buffer is not zeroed first, since the read fills all of it;
+// - the scan takes blocks of pixels at a time;
+// - a hidden sprite draws nothing, so against a sprite without children it
+//   cannot meet both colours: false without drawing;
+// - an answer is reused while nothing it depends on has changed.
 #include "services/pixel_collision.h"
 
 #include <GLES2/gl2.h>
@@ -18,9 +26,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/director.h"
 #include "engine/render_target.h"
+#include "engine/scene.h"
 #include "engine/renderer.h"
 #include "engine/shader_program.h"
 #include "engine/sprite.h"
@@ -40,22 +50,17 @@ eng::Rect worldBox(const eng::Sprite* s) {
     return s->getNodeToWorldTransform().apply(eng::Rect(0, 0, size.width, size.height));
 }
 
-// The integer pixel rectangle a read of r covers (sizes truncated as the
-// read itself truncates them), clipped to a w x h target.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    long area() const { return long(width) * long(height); }
-};
-
 int truncated(float v) {
     if (!std::isfinite(v)) return 0;
     return int(std::clamp(v, -1.0e9f, 1.0e9f));
 }
 
-PixelRect clipToTarget(const eng::Rect& r, int targetWidth, int targetHeight) {
+// The integer pixel rectangle a read of r covers (sizes truncated as the
+// read itself truncates them), clipped to a w x h target.
+PixelCollision::PixelRect clipToTarget(const eng::Rect& r, int targetWidth, int targetHeight) {
     const int x0 = truncated(r.origin.x), y0 = truncated(r.origin.y);
     const int w = std::max(0, truncated(r.size.width)), h = std::max(0, truncated(r.size.height));
-    PixelRect p;
+    PixelCollision::PixelRect p;
     p.x = std::clamp(x0, 0, targetWidth);
     p.y = std::clamp(y0, 0, targetHeight);
     p.width = std::max(0, std::min(x0 + w, targetWidth) - p.x);
@@ -65,6 +70,31 @@ PixelRect clipToTarget(const eng::Rect& r, int targetWidth, int targetHeight) {
 
 eng::Vec2 worldPosition(const eng::Node* n) {
     return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+
+bool qualifies(const uint8_t* p) { return (p[0] != 0) & (p[2] != 0) & (p[3] > kAlphaThreshold); }
+
+// Whether any of the pixels carries red, blue and alpha above the threshold.
+// Blocks without a branch inside let the compiler vectorise; the scan still
+// stops at the block of the first hit.
+bool anyPixelOfBoth(const uint8_t* rgba, size_t pixels) {
+    constexpr size_t kBlock = 32;
+    size_t i = 0;
+    for (; i + kBlock <= pixels; i += kBlock) {
+        bool hit = false;
+        for (size_t k = 0; k < kBlock; ++k) hit |= qualifies(rgba + 4 * (i + k));
+        if (hit) return true;
+    }
+    for (; i < pixels; ++i)
+        if (qualifies(rgba + 4 * i)) return true;
+    return false;
+}
+
+// A hidden sprite is not drawn, nor are its children; a sprite alone paints
+// only its own colour unless it has children, drawn in theirs.
+bool cannotMeet(const eng::Sprite* a, const eng::Sprite* b) {
+    const auto silent = [](const eng::Sprite* s) { return !s->isVisible() || s->getChildren().empty(); };
+    return (!a->isVisible() && silent(b)) || (!b->isVisible() && silent(a));
 }
 
 // A filled rectangle for drawRect.
@@ -148,6 +178,8 @@ PixelCollision::PixelCollision() {
     program_->bindAttribLocation("a_position", 0);
     program_->bindAttribLocation("a_texCoord", 2);
     program_->bindAttribLocation("a_color", 1);
+    uniformRed_ = program_->uniformLocation("u_color_red");
+    uniformBlue_ = program_->uniformLocation("u_color_blue");
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     renderTarget_ = eng::RenderTarget::create(int(win.width), int(win.height));
     pixelReader_ = PixelReaderNode::create(eng::Vec2(0, 0));
@@ -176,13 +208,49 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
     if (!pixelPerfect) return true;
 
     const PixelRect read = clipToTarget(getIntersection(boxA, boxB), renderTarget_->width(), renderTarget_->height());
-    if (read.area() == 0) return false;
-    ++testsDrawn_;
+    const bool literal = literalPixelTests();
+    if (read.area() == 0 || (!literal && cannotMeet(a, b))) {
+        // Drawn or not, a test leaves both sprites with the standard look.
+        resetSprite(a, a->getPosition());
+        resetSprite(b, b->getPosition());
+        return false;
+    }
+    if (literal) return drawAndScan(a, b, read, true);
 
+    // With children (or a sprite against itself) the drawing depends on more
+    // than the key holds: such tests always draw.
+    const bool cacheable = a != b && a->getChildren().empty() && b->getChildren().empty();
+    if (!cacheable) return drawAndScan(a, b, read, false);
+
+    const eng::Node* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene != answersScene_) {
+        // Let the last scene's sprites go with it.
+        answers_.clear();
+        answersScene_ = scene;
+    }
+    const SpriteTestState stateA = SpriteTestState::of(*a, worldPosition(a), boxA);
+    const SpriteTestState stateB = SpriteTestState::of(*b, worldPosition(b), boxB);
+    if (const std::optional<bool> known = answers_.find(stateA, stateB)) {
+        ++testsReused_;
+        resetSprite(a, a->getPosition());
+        resetSprite(b, b->getPosition());
+        return *known;
+    }
+    const bool answer = drawAndScan(a, b, read, false);
+    answers_.store(stateA, stateB, answer);
+    return answer;
+}
+
+bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect& read, bool literal) {
+    ++testsDrawn_;
     eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
     const eng::Color4F clear{0, 0, 0, 0};
-    if (literalPixelTests()) renderTarget_->beginWithClear(renderer, clear);
-    else renderTarget_->beginWithClearRect(renderer, clear, read.x, read.y, read.width, read.height);
+    if (literal) {
+        renderTarget_->beginWithClear(renderer, clear);
+    } else {
+        renderTarget_->beginWithClearRect(renderer, clear, read.x, read.y, read.width, read.height);
+        queueScissor(renderer, read);
+    }
 
     eng::CustomCommand commandA, commandB;
     const eng::Vec2 posA = renderSprite(a, commandA, true);
@@ -190,29 +258,41 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
 
     pixelReader_->setReadPosition(eng::Vec2(float(read.x), float(read.y)));
     pixelReader_->setReadSize(eng::Size(float(read.width), float(read.height)));
-    const size_t bytes = size_t(read.area()) * 4;
-    std::memset(pixelReader_->getBuffer(), 0, bytes);
+    const size_t pixels = size_t(read.area());
+    if (literal) std::memset(pixelReader_->getBuffer(), 0, pixels * 4);
     pixelReader_->visit(renderer, eng::AffineTransform::identity());
+    if (!literal) renderer.addCommand(&scissorOff_);
     const uint8_t* buffer = pixelReader_->getBuffer();
     renderTarget_->end(renderer);
     renderer.render();
 
     resetSprite(a, posA);
     resetSprite(b, posB);
+    return anyPixelOfBoth(buffer, pixels);
+}
 
-    for (size_t i = 0; i < bytes; i += 4) {
-        if (buffer[i] != 0 && buffer[i + 2] != 0 && buffer[i + 3] > kAlphaThreshold) return true;
-    }
-    return false;
+void PixelCollision::queueScissor(eng::Renderer& renderer, const PixelRect& read) {
+    // First and last in the target's queue whatever the sprites' drawing
+    // orders: on before any of their draws, off after all of them.
+    scissorOn_.init(-std::numeric_limits<float>::infinity());
+    scissorOn_.func = [read] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(read.x, read.y, read.width, read.height);
+    };
+    renderer.addCommand(&scissorOn_);
+    scissorOff_.init(std::numeric_limits<float>::infinity());
+    scissorOff_.func = [] { glDisable(GL_SCISSOR_TEST); };
 }
 
 eng::Vec2 PixelCollision::renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red) {
     eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
     command.init(sprite->getGlobalZOrder());
-    command.func = [sprite, red] {
-        const eng::ShaderProgram* program = sprite->getProgram();
-        program->setUniformInt("u_color_red", red ? 255 : 0);
-        program->setUniformInt("u_color_blue", red ? 0 : 255);
+    // Both sprites share the one program; the colour is set just before each
+    // one's draw.
+    command.func = [this, red] {
+        program_->use();
+        glUniform1i(uniformRed_, red ? 255 : 0);
+        glUniform1i(uniformBlue_, red ? 0 : 255);
     };
     renderer.addCommand(&command);
     sprite->setProgram(program_);
@@ -237,7 +317,16 @@ bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
     const int px = truncated(world.x * k), py = truncated(world.y * k);
     if (px < 0 || py < 0 || px >= renderTarget_->width() || py >= renderTarget_->height()) return false;
 
-    renderTarget_->beginWithClear(renderer, eng::Color4F{0, 0, 0, 0});
+    const eng::Color4F clear{0, 0, 0, 0};
+    const PixelRect read{px, py, 1, 1};
+    const bool literal = literalPixelTests();
+    if (literal) {
+        renderTarget_->beginWithClear(renderer, clear);
+    } else {
+        renderTarget_->beginWithClearRect(renderer, clear, px, py, 1, 1);
+        queueScissor(renderer, read);
+    }
+    // Set now, so the clear as well as the draw writes red and alpha only.
     glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
     const eng::Vec2 saved = sprite->getPosition();
     sprite->setPosition(worldPosition(sprite));
@@ -245,6 +334,7 @@ bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
     pixelReader_->setReadPosition(eng::Vec2(float(px), float(py)));
     pixelReader_->setReadSize(eng::Size(1, 1));
     pixelReader_->visit(renderer, eng::AffineTransform::identity());
+    if (!literal) renderer.addCommand(&scissorOff_);
     renderTarget_->end(renderer);
     renderer.render();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

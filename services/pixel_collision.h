@@ -3,6 +3,12 @@
 // second blue) with additive blending, and the boxes' common rectangle read
 // back and scanned for a pixel that carries both colours with alpha above 50.
 // A process-wide singleton on the engine's main (GL) thread.
+//
+// Answers are the same whichever way a test runs. The quick way clears,
+// draws (scissored) and reads only the rectangle it reads, and reuses an
+// answer while nothing it depends on has changed (see pixel_answer_cache.h);
+// the literal way (setLiteralPixelTests) clears the whole target and draws
+// everything for every test.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
+#include "services/pixel_answer_cache.h"
 
 namespace eng {
 class Sprite;
@@ -48,6 +55,12 @@ public:
         size_t bufferBytes_ = 0;
     };
 
+    // A rectangle of whole render-target pixels (origin bottom-left).
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        long area() const { return long(width) * long(height); }
+    };
+
     static PixelCollision* getInstance();
     static void destroyInstance();
     virtual ~PixelCollision();
@@ -65,21 +78,33 @@ public:
     // A debugging aid: a node that shows the pixel rectangle.
     eng::RefPtr<eng::Node> drawRect(const eng::Rect& rect, eng::Color4F colour) const;
 
-    // Tests run so far, and how many of them had to draw (for benchmarks).
+    // Tests run so far, how many of them had to draw, and how many reused an
+    // earlier answer (for benchmarks and tests).
     long testsRun() const { return testsRun_; }
     long testsDrawn() const { return testsDrawn_; }
+    long testsReused() const { return testsReused_; }
 
 private:
     PixelCollision();
+    // Draws both sprites into the target, reads `read` back and scans it.
+    bool drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect& read, bool literal);
     eng::Vec2 renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red);
     void resetSprite(eng::Sprite* sprite, eng::Vec2 position);
+    // Queues the scissor that keeps the quick way's draws inside `read`.
+    void queueScissor(eng::Renderer& renderer, const PixelRect& read);
 
     static PixelCollision* s_instance;
     eng::RefPtr<eng::ShaderProgram> program_;
     eng::RefPtr<eng::RenderTarget> renderTarget_;
     eng::RefPtr<PixelReaderNode> pixelReader_;
+    int uniformRed_ = -1, uniformBlue_ = -1;
+    // Queued by a test and run by the renderer inside it.
+    eng::CustomCommand scissorOn_, scissorOff_;
+    PixelAnswerCache answers_;
+    const eng::Node* answersScene_ = nullptr;  // the running scene the answers were made in
     long testsRun_ = 0;
     long testsDrawn_ = 0;
+    long testsReused_ = 0;
 };
 
 }  // namespace trellimar

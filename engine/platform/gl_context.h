@@ -49,7 +49,8 @@ public:
     static std::unique_ptr<GLContext> createHeadless(int width, int height, const SurfaceAttributes& attributes);
     static std::unique_ptr<GLContext> createWindow(const WindowSettings& settings, const SurfaceAttributes& attributes);
 
-    // The bounds of the primary display; {0, 0} when SDL cannot tell.
+    // The usable size of the primary display (without panels); {0, 0} when
+    // SDL cannot tell.
     static DisplayBounds displayBounds();
     // The largest 4:3 size that fits the display, 1024 x 768 when it is unknown.
     static DisplayBounds defaultWindowSize(DisplayBounds display);

@@ -2,10 +2,13 @@
 // event, then the frame loop of the desktop window or the headless driver.
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "engine/application.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/headless_driver.h"
@@ -33,6 +36,25 @@ std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
     return GLContext::createWindow(settings, attrs);
 }
 
+// The icon is a nicety: without it the window opens all the same.
+void setWindowIcon(GLContext& context, const std::string& asset) {
+    if (asset.empty()) return;
+    const std::string path = FileUtils::assetPath(asset);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logWarning("no window icon: cannot read " + path);
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const DecodedImage decoded = decodeImage(bytes.str());
+    if (!decoded.error.empty()) {
+        logWarning("no window icon: " + path + " is " + decoded.error);
+        return;
+    }
+    context.setIcon(decoded.image.rgba.data(), decoded.image.width, decoded.image.height);
+}
+
 }  // namespace
 
 int runApplication(Application& app, const RunOptions& options) {
@@ -43,6 +65,7 @@ int runApplication(Application& app, const RunOptions& options) {
                                   : "cannot open a window with an OpenGL ES 2.0 context");
         return 1;
     }
+    if (!options.headless) setWindowIcon(*context, options.windowIcon);
     RenderView::setSurfaceSize(context->width(), context->height());
     Director* director = Director::getInstance();
     director->getRenderer()->setWindowFramebuffer(context->windowFramebuffer(), context->width(), context->height());

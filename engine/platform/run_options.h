@@ -15,6 +15,7 @@ struct RunOptions {
     int height = 0;
     bool fullscreen = false;
     std::string windowTitle = "Trellimar";
+    std::string windowIcon = "trellimar_icon_256.png";  // an asset name; missing: no icon
     std::string scriptPath;  // headless: a file, or "-" for standard input
     std::string outDir = ".";
     bool drawEveryFrame = false;

@@ -158,7 +158,10 @@ DisplayBounds GLContext::displayBounds() {
     if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
     SDL_Rect r{};
     DisplayBounds bounds;
-    if (SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayBounds(0, &r) == 0) bounds = {r.w, r.h};
+    // The usable area leaves out panels and docks, so a default window that
+    // fits it is not pushed under the taskbar.
+    if (SDL_GetNumVideoDisplays() > 0 && (SDL_GetDisplayUsableBounds(0, &r) == 0 || SDL_GetDisplayBounds(0, &r) == 0))
+        bounds = {r.w, r.h};
     if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return bounds;
 }

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/log.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/run_options.h"
 
@@ -19,19 +21,27 @@ namespace eng {
 
 namespace {
 
-void dispatch(const WindowEvent& e, bool& touching) {
+// moves: counts the moves of the touch under way, for the debug line at its end.
+void dispatch(const WindowEvent& e, bool& touching, int& moves) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     const Touch touch(0, Vec2(e.x, e.y));
     switch (e.kind) {
         case WindowEvent::Kind::TouchDown:
             touching = true;
+            moves = 0;
+            logDebug("touch down at " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)));
             events->dispatchTouchBegan(touch);
             break;
         case WindowEvent::Kind::TouchMove:
-            if (touching) events->dispatchTouchMoved(touch);
+            if (!touching) break;
+            ++moves;
+            events->dispatchTouchMoved(touch);
             break;
         case WindowEvent::Kind::TouchUp:
-            if (touching) events->dispatchTouchEnded(touch);
+            if (!touching) break;
+            logDebug("touch up at " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)) + " after " +
+                     std::to_string(moves) + " moves");
+            events->dispatchTouchEnded(touch);
             touching = false;
             break;
         default: break;
@@ -47,6 +57,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                                 : 1.0 / 60;
     std::FILE* timing = options.timingPath.empty() ? nullptr : std::fopen(options.timingPath.c_str(), "w");
     bool touching = false;
+    int moves = 0;
     bool background = false;
     auto next = Clock::now();
     for (;;) {
@@ -63,7 +74,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                 app.applicationWillEnterForeground();
                 next = Clock::now();
             } else if (!background) {
-                dispatch(e, touching);
+                dispatch(e, touching, moves);
             }
         }
         Director* director = Director::getInstance();

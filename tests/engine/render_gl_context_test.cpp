@@ -2,6 +2,9 @@
 // back bottom row first) and the SDL window's translation of SDL events into
 // touches and life events (under SDL's offscreen driver, no display needed).
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <gtest/gtest.h>
 
 #include "engine/platform/gl_context.h"
@@ -63,7 +66,14 @@ protected:
         settings.title = "window test";
         settings.width = 320;
         settings.height = 240;
-        window_ = GLContext::createWindow(settings, SurfaceAttributes{});
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa's EGL driver keeps an allocation made here until exit and
+            // is unloaded with the window, so the leak checker cannot name it.
+            __lsan::ScopedDisabler driverAllocations;
+#endif
+            window_ = GLContext::createWindow(settings, SurfaceAttributes{});
+        }
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's creation queued
