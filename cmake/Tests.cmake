@@ -43,4 +43,8 @@ endforeach()
 
 # The desktop window under a virtual X server.
 add_test(NAME window_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/window_smoke.sh $<TARGET_FILE:trellimar>)
-set_tests_properties(window_smoke PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+# Leaks are checked in the headless runs of the same program; under X, SDL's
+# D-Bus and the EGL driver it unloads keep allocations no suppression can name.
+set_tests_properties(window_smoke PROPERTIES
+  ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+  TIMEOUT 120)

@@ -1,0 +1,48 @@
+# Helpers for the desktop window tests, sourced by them. The first call of
+# under_xvfb re-runs the calling script inside a fresh virtual X server with
+# a 1280 x 1024 screen and no window manager.
+#   under_xvfb "$@"                 at the top of a test script
+#   start_game WORK NAME ARGS...    starts the program; sets game_pid, game_window
+#   close_game                      closes the window as a window manager would; sets game_status
+# The caller sets `program` and `close_window` (the helper that sends the close request).
+
+under_xvfb() {
+  if [ -z "${TRELLIMAR_UNDER_XVFB:-}" ]; then
+    TRELLIMAR_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  fi
+  # The test environment asks for the offscreen driver; these tests want the real window.
+  export SDL_VIDEODRIVER=x11
+}
+
+start_game() {
+  local work=$1 name=$2
+  shift 2
+  "$program" "$@" 2> "$work/$name.log" &
+  game_pid=$!
+  game_log="$work/$name.log"
+  game_window=""
+  for _ in $(seq 1 100); do
+    game_window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Trellimar$' 2>/dev/null | head -1 || true)
+    [ -n "$game_window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$game_window" ]; then
+    echo "$name: no window titled Trellimar appeared"
+    cat "$game_log"
+    kill "$game_pid" 2>/dev/null || true
+    exit 1
+  fi
+}
+
+close_game() {
+  "$close_window" "$game_window"
+  game_status=0
+  wait "$game_pid" || game_status=$?
+}
+
+# Prints "WIDTH HEIGHT X Y" of a window (position relative to the screen).
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h, x, y}'
+}

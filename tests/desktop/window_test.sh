@@ -1,0 +1,59 @@
+#!/bin/bash
+# The desktop window under a virtual X server, as a player meets it: titled
+# "Trellimar" with its icon, sized 4:3 to the display unless --size or
+# --fullscreen say otherwise, a mouse drag that leaves the window still ends
+# as a touch, and closing the window quits with status 0 and progress kept.
+# usage: window_test.sh PROGRAM CLOSE_WINDOW
+set -euo pipefail
+source "$(dirname "$0")/window_session.sh"
+under_xvfb "$@"
+program=$1 close_window=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; [ -n "${game_log:-}" ] && cat "$game_log"; exit 1; }
+
+# The screen is 1280 x 1024: the largest 4:3 window on it is 1280 x 960.
+while read -r name expected args; do
+  # shellcheck disable=SC2086
+  start_game "$work" "$name" --data-dir "$work/data-$name" $args
+  read -r w h _ _ < <(window_geometry "$game_window")
+  [ "${w}x${h}" = "$expected" ] || fail "$name: window is ${w}x${h}, expected $expected"
+  close_game
+  [ "$game_status" -eq 0 ] || fail "$name: closing the window gave exit status $game_status"
+  [ -f "$work/data-$name/progress.sqlite" ] || fail "$name: no progress file after closing"
+  echo "$name: ${w}x${h}, closed with status 0"
+done <<'TABLE'
+default     1280x960
+size        800x600     --size 800x600
+fullscreen  1280x1024   --fullscreen
+TABLE
+
+start_game "$work" drag --size 800x600 --data-dir "$work/data-drag" --verbose
+xprop -id "$game_window" WM_CLASS | grep -q '"trellimar"' || fail "WM_CLASS is not trellimar (the menu entry's StartupWMClass)"
+xprop -id "$game_window" _NET_WM_ICON | grep -q 'Icon (256 x 256)' || fail "the window has no 256 x 256 icon"
+
+# Press inside, move right in steps, then leave the window and release out there.
+xdotool mousemove --window "$game_window" 300 300 mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove --window "$game_window" $((300 + step * 20)) 300
+  sleep 0.03
+done
+xdotool mousemove 2 2
+sleep 0.1
+xdotool mouseup 1
+sleep 0.3
+close_game
+[ "$game_status" -eq 0 ] || fail "drag: exit status $game_status"
+
+down=$(grep -o 'touch down at -\?[0-9]* -\?[0-9]*' "$game_log" | head -1) || fail "the press did not arrive as a touch"
+up=$(grep -o 'touch up at -\?[0-9]* -\?[0-9]* after [0-9]* moves' "$game_log" | head -1) ||
+  fail "the release outside the window did not arrive as a touch"
+echo "drag: $down, $up"
+# Game coordinates: window pixels from the bottom-left corner.
+[ "$down" = "touch down at 300 300" ] || fail "the press landed at the wrong place: $down"
+read -r ux uy moves < <(echo "$up" | awk '{print $4, $5, $7}')
+[ "$moves" -ge 10 ] || fail "only $moves of the 11 moves arrived"
+if [ "$ux" -ge 0 ] && [ "$ux" -lt 800 ] && [ "$uy" -ge 0 ] && [ "$uy" -lt 600 ]; then
+  fail "the release at ($ux, $uy) should lie outside the 800 x 600 window"
+fi
+echo "window test passed"

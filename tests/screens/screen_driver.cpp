@@ -1,0 +1,108 @@
+// The screens' button places and the ways through the game for the screen
+// tests.
+#include "tests/screens/screen_driver.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace trellimar::test {
+
+eng::Vec2 ScreenPoints::levelButton(int level) const {
+    const int index = (level - 1) % 20;
+    const float rowY[] = {594, 433, 272, 111};
+    return {(185 + 161 * float(index % 5)) * bgFactorX, rowY[index / 5] * bgFactorY};
+}
+
+std::string touchLine(const char* verb, eng::Vec2 p) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %.2f %.2f", verb, p.x, p.y);
+    return line;
+}
+
+std::vector<std::string> hostMethods(const nlohmann::json& dump, size_t from) {
+    std::vector<std::string> methods;
+    const auto& calls = dump.at("host");
+    for (size_t i = from; i < calls.size(); ++i) methods.push_back(calls[i].at("method"));
+    return methods;
+}
+
+std::vector<std::string> openedUrls(const nlohmann::json& dump) {
+    std::vector<std::string> urls;
+    for (const auto& u : dump.at("urls")) urls.push_back(u.at("url"));
+    return urls;
+}
+
+bool hasLayer(const nlohmann::json& dump, const std::string& name) {
+    for (const auto& l : dump.at("layers"))
+        if (l == name) return true;
+    return false;
+}
+
+std::vector<nlohmann::json> spritesOf(const nlohmann::json& dump, const std::string& image) {
+    return nodesWhere(dump, "frame", image);
+}
+
+const nlohmann::json& spriteOf(const nlohmann::json& dump, const std::string& image) {
+    const nlohmann::json* node = findNode(dump, "frame", image);
+    if (!node) throw std::runtime_error("no sprite shows " + image);
+    return *node;
+}
+
+eng::Vec2 positionOf(const nlohmann::json& node) { return {node.at("x").get<float>(), node.at("y").get<float>()}; }
+
+std::vector<nlohmann::json> childrenOf(const nlohmann::json& dump, int id) {
+    std::vector<nlohmann::json> children;
+    for (const auto& n : dump.at("nodes"))
+        if (n.at("parent") == id) children.push_back(n);
+    return children;
+}
+
+ScreenGame::ScreenGame(int width, int height, const std::vector<std::string>& extraArgs, const std::string& dataDir)
+    : session_(std::make_unique<GameSession>(dir_.path(), width, height, extraArgs, dataDir)),
+      points_(float(width), float(height)),
+      geometry_(float(width), float(height)) {}
+
+void ScreenGame::toMenu() {
+    // 2.0 s of splash, then the menu; more games, the last button, has
+    // risen 2.5 s after the menu was built.
+    wait(2.0 + 2.6);
+}
+
+void ScreenGame::toLevelSelect() {
+    tap(points_.menuPlay());
+    // 1.0 s to the redirect, the 0.5 s fade, then the arrows' 2.5 s lock.
+    wait(1.0 + 0.5 + 2.6);
+}
+
+void ScreenGame::openLevel(int level) {
+    tap(points_.levelButton(level));
+    // 1.0 s to the redirect, the fade, then the pieces settle in the tray.
+    wait(1.0 + 0.5 + 2.5);
+}
+
+void ScreenGame::placeAllButLast(int level) {
+    const std::vector<Placement>& solution = solutionOf(level);
+    for (size_t i = 0; i + 1 < solution.size(); ++i) {
+        session_->send(geometry_.dragFromTray(dump(), solution[i]));
+        wait(1.2);
+    }
+}
+
+nlohmann::json ScreenGame::solve(int level, int moves) {
+    const std::vector<Placement>& solution = solutionOf(level);
+    placeAllButLast(level);
+    const nlohmann::json placed = dump();
+    const auto& board = pieceEntry(placed, solution.front().piece).at("board");
+    const eng::Vec2 onPiece = geometry_.pointOnPiece(
+        solution.front().piece, {board.at("x").get<float>(), board.at("y").get<float>()}, board.at("scaleX"));
+    for (int extra = int(solution.size()); extra < moves; ++extra) {
+        tap(onPiece);
+        wait(1.0);
+    }
+    session_->send(geometry_.dragFromTray(dump(), solution.back()));
+    // The judgement, then the victory overlay 1.5 s after the solve.
+    wait(1.2 + 2.0);
+    return dump();
+}
+
+}  // namespace trellimar::test

@@ -1,0 +1,118 @@
+// Drives the live headless game through its screens: where every button of
+// every screen lies in window pixels, taps on them, the ways from the splash
+// to each screen, playing a level to a chosen move count, and what a dump
+// tells about host calls, opened links, sounds and sprites.
+#pragma once
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+#include "tests/support/game_session.h"
+#include "tests/support/play_geometry.h"
+#include "tests/support/temp_dir.h"
+
+namespace trellimar::test {
+
+// Button places of every screen for one window size, in window pixels.
+struct ScreenPoints {
+    float width, height;
+    float factorX, factorY;      // design space 2048 x 1536
+    float bgFactorX, bgFactorY;  // background space 1024 x 768
+    float menuFactorY;           // the main menu's button heights, 2732 high
+
+    ScreenPoints(float w, float h)
+        : width(w), height(h), factorX(w / 2048), factorY(h / 1536), bgFactorX(w / 1024), bgFactorY(h / 768),
+          menuFactorY(h / 2732) {}
+    eng::Vec2 design(float x, float y) const { return {x * factorX, y * factorY}; }
+
+    // Main menu, once the buttons have risen.
+    eng::Vec2 menuPlay() const { return {1000 * factorX, 1160 * menuFactorY}; }
+    eng::Vec2 menuRate() const { return {600 * factorX, 517 * menuFactorY}; }
+    eng::Vec2 menuInfo() const { return {1200 * factorX, 517 * menuFactorY}; }
+    eng::Vec2 menuMore() const { return {900 * factorX, 517 * menuFactorY}; }
+    // Help overlay.
+    eng::Vec2 helpClose() const { return design(1024, 246); }
+    eng::Vec2 helpNext() const { return design(1697, 768); }
+    eng::Vec2 helpBack() const { return design(350, 768); }
+    // Level select: level 1..30 (both pages share the places).
+    eng::Vec2 levelButton(int level) const;
+    eng::Vec2 levelHome() const { return design(135, 1413); }
+    eng::Vec2 nextPage() const { return {970 * bgFactorX, 768 * factorY}; }
+    eng::Vec2 previousPage() const { return {50 * bgFactorX, 768 * factorY}; }
+    // Play screen.
+    eng::Vec2 playPause() const { return design(160, 1209.295f); }
+    eng::Vec2 playRetry() const { return design(160, 265); }
+    // Pause overlay.
+    eng::Vec2 pauseResume() const { return design(1024, 831.608f); }
+    eng::Vec2 pauseLevelSelect() const { return design(824, 570.861f); }
+    eng::Vec2 pauseRetry() const { return design(1224, 570.861f); }
+    // Victory overlay.
+    eng::Vec2 victoryNext() const { return design(1024, 386); }
+    eng::Vec2 victoryLevelSelect() const { return design(1257, 386); }
+    eng::Vec2 victoryRetry() const { return design(780, 386); }
+};
+
+std::string touchLine(const char* verb, eng::Vec2 p);
+
+// Host-bridge method names called from the index `from` on.
+std::vector<std::string> hostMethods(const nlohmann::json& dump, size_t from = 0);
+std::vector<std::string> openedUrls(const nlohmann::json& dump);
+bool hasLayer(const nlohmann::json& dump, const std::string& name);
+// Sprites showing the image (file or atlas frame name).
+std::vector<nlohmann::json> spritesOf(const nlohmann::json& dump, const std::string& image);
+const nlohmann::json& spriteOf(const nlohmann::json& dump, const std::string& image);
+eng::Vec2 positionOf(const nlohmann::json& node);
+// The children of a node, by id.
+std::vector<nlohmann::json> childrenOf(const nlohmann::json& dump, int id);
+
+// Runs f on every case at once, each in a thread of its own (each case drives
+// its own game process), and returns the results in the cases' order. Keep
+// test assertions out of f; check the results afterwards.
+template <class Case, class F>
+auto allAtOnce(const std::vector<Case>& cases, F f) {
+    std::vector<std::future<decltype(f(cases.front()))>> running;
+    for (const Case& c : cases) running.push_back(std::async(std::launch::async, f, c));
+    std::vector<decltype(f(cases.front()))> results;
+    for (auto& r : running) results.push_back(r.get());
+    return results;
+}
+
+// One live game and the ways through it.
+class ScreenGame {
+public:
+    ScreenGame(int width, int height, const std::vector<std::string>& extraArgs = {}, const std::string& dataDir = "");
+
+    GameSession& session() { return *session_; }
+    const ScreenPoints& points() const { return points_; }
+    nlohmann::json dump() { return session_->dump(); }
+    void wait(double seconds) { session_->wait(seconds); }
+    void tap(eng::Vec2 p) { session_->send(touchLine("tap", p)); }
+
+    // From the start: the splash, then the main menu with every button risen.
+    void toMenu();
+    // From the menu's play button to the level select, its page shown and
+    // the arrows' lock over.
+    void toLevelSelect();
+    // From an open level select into level n.
+    void openLevel(int level);
+    // Plays the open level to its solution in exactly `moves` moves (at least
+    // the number of its pieces): the extra moves are taps on a placed piece,
+    // which re-fit it where it lies. Returns the dump once the victory
+    // overlay is up.
+    nlohmann::json solve(int level, int moves);
+    // Fits every piece of the solution but the last.
+    void placeAllButLast(int level);
+
+private:
+    eng::test::TempDir dir_;
+    std::unique_ptr<GameSession> session_;
+    ScreenPoints points_;
+    PlayGeometry geometry_;
+};
+
+}  // namespace trellimar::test
