@@ -266,8 +266,10 @@ bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect
     renderTarget_->end(renderer);
     renderer.render();
 
-    resetSprite(a, posA);
+    // Undone in reverse, so that a sprite tested against itself ends where
+    // it was, not at its world position.
     resetSprite(b, posB);
+    resetSprite(a, posA);
     return anyPixelOfBoth(buffer, pixels);
 }
 

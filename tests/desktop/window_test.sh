@@ -30,12 +30,17 @@ TABLE
 
 start_game "$work" drag --size 800x600 --data-dir "$work/data-drag" --verbose
 xprop -id "$game_window" WM_CLASS | grep -q '"trellimar"' || fail "WM_CLASS is not trellimar (the menu entry's StartupWMClass)"
-xprop -id "$game_window" _NET_WM_ICON | grep -q 'Icon (256 x 256)' || fail "the window has no 256 x 256 icon"
+# _NET_WM_ICON: width, height, then one ARGB value a pixel; most of the icon is opaque.
+icon=$(xprop -id "$game_window" -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ',' |
+       awk '{for (i = 5; i <= NF; ++i) lit += ($i != 0); print $3 "x" $4, lit}')
+read -r icon_size icon_lit <<< "$icon"
+[ "$icon_size" = "256x256" ] || fail "the window icon is '$icon_size', expected 256x256"
+[ "$icon_lit" -gt 32768 ] || fail "the window icon is mostly empty ($icon_lit pixels drawn)"
 
 # Press inside, move right in steps, then leave the window and release out there.
-xdotool mousemove --window "$game_window" 300 300 mousedown 1
+xdotool mousemove --window "$game_window" 300 200 mousedown 1
 for step in $(seq 1 10); do
-  xdotool mousemove --window "$game_window" $((300 + step * 20)) 300
+  xdotool mousemove --window "$game_window" $((300 + step * 20)) 200
   sleep 0.03
 done
 xdotool mousemove 2 2
@@ -49,8 +54,8 @@ down=$(grep -o 'touch down at -\?[0-9]* -\?[0-9]*' "$game_log" | head -1) || fai
 up=$(grep -o 'touch up at -\?[0-9]* -\?[0-9]* after [0-9]* moves' "$game_log" | head -1) ||
   fail "the release outside the window did not arrive as a touch"
 echo "drag: $down, $up"
-# Game coordinates: window pixels from the bottom-left corner.
-[ "$down" = "touch down at 300 300" ] || fail "the press landed at the wrong place: $down"
+# Game coordinates: window pixels from the bottom-left corner (y = 600 - 200).
+[ "$down" = "touch down at 300 400" ] || fail "the press landed at the wrong place: $down"
 read -r ux uy moves < <(echo "$up" | awk '{print $4, $5, $7}')
 [ "$moves" -ge 10 ] || fail "only $moves of the 11 moves arrived"
 if [ "$ux" -ge 0 ] && [ "$ux" -lt 800 ] && [ "$uy" -ge 0 ] && [ "$uy" -lt 600 ]; then

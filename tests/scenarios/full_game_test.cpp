@@ -78,7 +78,10 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
             s.wait(0.3 + 0.2 + 0.6);
         }
     }
-    if (lastLevel < 30) return;
+    if (lastLevel < 30) {
+        EXPECT_EQ(s.finish(), 0);
+        return;
+    }
     s.send(tapAt(1257 * g.factorX, 386 * g.factorY));  // level select
     s.wait(0.6 + 4.0);
     const nlohmann::json select = s.dump();
@@ -94,7 +97,21 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
     EXPECT_EQ(s.finish(), 0);
 }
 
-TEST(FullGame, EveryLevelToThreeStars) { playEveryLevel(1024, 768, 1, 30); }
+// TRELLIMAR_PLAY_LEVELS=N stops after level N (the sanitizer pass plays a
+// few levels; the plain pass plays them all).
+int levelsToPlay() {
+    const char* env = std::getenv("TRELLIMAR_PLAY_LEVELS");
+    const int n = env ? std::atoi(env) : 30;
+    return n >= 1 && n <= 30 ? n : 30;
+}
+
+TEST(FullGame, EveryLevelToThreeStars) { playEveryLevel(1024, 768, 1, levelsToPlay()); }
+
+// The design size, and a wide window where the factors differ per axis.
+TEST(FullGame, FirstLevelsAtOtherWindowShapes) {
+    playEveryLevel(2048, 1536, 1, 3);
+    playEveryLevel(1920, 1080, 1, 3);
+}
 
 }  // namespace
 }  // namespace trellimar::test

@@ -1,6 +1,6 @@
 // The victory overlay: stars against the par, the progress record of one
-// level solved again and again, the time and moves lines, the buttons and
-// what each asks of the host, and the last level's dimmed next button.
+// level solved again and again, the time and moves lines, one button per
+// touch, and the last level's dimmed next button.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +11,7 @@
 namespace trellimar::test {
 namespace {
 
-// Stars shown on the overlay: the star sprites that flew in from far away.
+// Stars shown: those that flew in from their place far outside the window.
 int starsShown(const nlohmann::json& d) {
     int shown = 0;
     for (int i = 1; i <= 3; ++i) {
@@ -21,36 +21,167 @@ int starsShown(const nlohmann::json& d) {
     return shown;
 }
 
+// The sparkles: particle effects of the overlay other than the ambient one
+// at the window's centre.
+std::vector<eng::Vec2> sparkles(const nlohmann::json& d) {
+    const nlohmann::json* overlay = findNode(d, "class", "VictoryScreen");
+    if (!overlay) return {};
+    const eng::Vec2 centre{d.at("window").at("width").get<float>() / 2, d.at("window").at("height").get<float>() / 2};
+    std::vector<eng::Vec2> found;
+    for (const auto& n : childrenOf(d, overlay->at("id"))) {
+        const eng::Vec2 at = positionOf(n);
+        if (n.at("type") == "particles" && (at.x != centre.x || at.y != centre.y)) found.push_back(at);
+    }
+    return found;
+}
+
 struct StarCase {
     int level, moves, stars;
 };
 
-class StarRating : public ::testing::TestWithParam<StarCase> {};
-
-TEST_P(StarRating, MovesAgainstTheParGiveTheStarsAndTheRecord) {
-    const StarCase c = GetParam();
-    ScreenGame game(640, 480, {"--start-level", std::to_string(c.level)});
-    game.wait(2.5);
-    const nlohmann::json d = game.solve(c.level, c.moves);
-    ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
-    EXPECT_EQ(d.at("state").at("CountMoves"), c.moves);
-    EXPECT_EQ(starsShown(d), c.stars);
-    EXPECT_EQ(int(spritesOf(d, "").size()) >= 0, true);
-    const std::string n = std::to_string(c.level);
-    const auto& store = d.at("store");
-    EXPECT_EQ(store.value("LevelNo" + n, 0), c.stars);
-    EXPECT_EQ(store.value("ThreeStarLevelNo" + n, false), c.stars == 3);
-    EXPECT_EQ(store.value("TowStarLevelNo" + n, false), c.stars == 2);
-    EXPECT_EQ(store.value("UnlockLevel" + std::to_string(c.level + 1), false), true);
-    EXPECT_TRUE(findNode(d, "text", "Moves : " + std::to_string(c.moves)));
-    // One sparkle a star, each over its star once the star has landed.
-    EXPECT_EQ(int(nodesWhere(d, "class", "ParticleSystem").size()), 0);
+TEST(VictoryStars, MovesAgainstTheParGiveStarsSparklesAndTheRecord) {
+    const std::vector<StarCase> cases = {{1, 4, 3}, {1, 5, 2}, {1, 6, 2}, {1, 7, 1},
+                                         {6, 6, 3}, {6, 8, 2}, {6, 9, 1}};
+    const auto dumps = allAtOnce(cases, [](const StarCase& c) {
+        ScreenGame game(640, 480, {"--start-level", std::to_string(c.level)});
+        game.wait(2.5);
+        return game.solve(c.level, c.moves);
+    });
+    const ScreenPoints at(640, 480);
+    const eng::Vec2 sparklePlace[] = {at.design(764.564f, 945.766f), at.design(1022.41f, 1012),
+                                      at.design(1283.18f, 945.532f)};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const StarCase& c = cases[i];
+        const nlohmann::json& d = dumps[i];
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.moves) + " moves");
+        ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
+        EXPECT_EQ(d.at("state").at("CountMoves"), c.moves);
+        EXPECT_EQ(starsShown(d), c.stars);
+        const std::vector<eng::Vec2> shown = sparkles(d);
+        ASSERT_EQ(int(shown.size()), c.stars);
+        for (int s = 0; s < c.stars; ++s) {
+            EXPECT_NEAR(shown[size_t(s)].x, sparklePlace[s].x, 0.01);
+            EXPECT_NEAR(shown[size_t(s)].y, sparklePlace[s].y, 0.01);
+        }
+        const std::string n = std::to_string(c.level);
+        const auto& store = d.at("store");
+        EXPECT_EQ(store.value("LevelNo" + n, 0), c.stars);
+        EXPECT_EQ(store.value("ThreeStarLevelNo" + n, false), c.stars == 3);
+        EXPECT_EQ(store.value("TowStarLevelNo" + n, false), c.stars == 2);
+        EXPECT_TRUE(store.value("UnlockLevel" + std::to_string(c.level + 1), false));
+        EXPECT_TRUE(findNode(d, "text", "Moves : " + std::to_string(c.moves)));
+        EXPECT_EQ(hostMethods(d), std::vector<std::string>{"loadAdmobFullScreen"});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels1And6, StarRating,
-                         ::testing::Values(StarCase{1, 4, 3}, StarCase{1, 5, 2}, StarCase{1, 6, 2},
-                                           StarCase{1, 7, 1}, StarCase{6, 6, 3}, StarCase{6, 8, 2},
-                                           StarCase{6, 9, 1}));
+// Fewer moves than the par cannot happen in play (every piece takes a fit),
+// but the rule still gives one star rather than three.
+TEST(VictoryStars, RatingBelowAtAndAboveThePar) {
+    const struct {
+        int moves, par, stars;
+    } cases[] = {{3, 4, 1}, {0, 4, 1}, {4, 4, 3}, {5, 4, 2}, {6, 4, 2}, {7, 4, 1}, {8, 8, 3}, {10, 8, 2}, {11, 8, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VictoryScreen::rating(c.moves, c.par), c.stars) << c.moves << " moves, par " << c.par;
+}
+
+TEST(VictoryProgress, OneThenThreeThenTwoStarsKeepsTheBestAndTheLevelSelectShowsIt) {
+    ScreenGame game(640, 480, {"--start-level", "3"});
+    const ScreenPoints& at = game.points();
+    game.wait(2.5);
+    nlohmann::json d = game.solve(3, 7);
+    EXPECT_EQ(starsShown(d), 1);
+    EXPECT_EQ(d.at("store").value("LevelNo3", 0), 1);
+    EXPECT_TRUE(d.at("store").value("UnlockLevel4", false));
+
+    game.tap(at.victoryRetry());
+    game.wait(0.5 + 2.5);
+    d = game.dump();
+    ASSERT_FALSE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(d.at("play").at("moveCount"), 0);
+    d = game.solve(3, 4);
+    EXPECT_EQ(starsShown(d), 3);
+    EXPECT_EQ(d.at("store").value("LevelNo3", 0), 3);
+
+    game.tap(at.victoryRetry());
+    game.wait(0.5 + 2.5);
+    d = game.solve(3, 5);
+    EXPECT_EQ(starsShown(d), 2);  // the overlay shows this result, the store keeps the best
+    const auto& store = d.at("store");
+    EXPECT_EQ(store.value("LevelNo3", 0), 3);
+    EXPECT_TRUE(store.value("ThreeStarLevelNo3", false));
+    EXPECT_TRUE(store.value("TowStarLevelNo3", false));
+    EXPECT_TRUE(store.value("UnlockLevel4", false));
+
+    // The level select reads it back: level 3 with three stars, 4 unlocked.
+    game.tap(at.victoryLevelSelect());
+    game.wait(0.5 + 2.6);
+    d = game.dump();
+    ASSERT_EQ(d.at("scene"), "LevelScreen");
+    const nlohmann::json& button3 = spriteOf(d, "ipad_btn_level_3_sel@2x.png");
+    for (const auto& star : childrenOf(d, button3.at("id")))
+        EXPECT_TRUE(star.at("visible")) << star.at("frame");
+    EXPECT_EQ(spritesOf(d, "ipad_btn_level_4_sel@2x.png").size(), 1u);
+    EXPECT_EQ(spritesOf(d, "ipad_btn_level_5_unsel@2x.png").size(), 1u);
+}
+
+TEST(VictoryButtons, LastLevelOffersNoNextButKeepsRetryAndShowsTheTime) {
+    ScreenGame game(640, 480, {"--start-level", "30"});
+    const ScreenPoints& at = game.points();
+    game.wait(2.5);
+    game.placeAllButLast(30);
+    // Solve after a little more than a minute, for a two-digit time line.
+    game.wait(50);
+    const int moves = int(solutionOf(30).size());
+    nlohmann::json d = game.solve(30, moves);  // the last piece only
+    ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
+    const auto& state = d.at("state");
+    ASSERT_GE(state.at("Minutes").get<int>(), 1);
+    char line[32];
+    std::snprintf(line, sizeof line, "Time : %02d:%02d", state.at("Minutes").get<int>(), state.at("Time").get<int>());
+    EXPECT_TRUE(findNode(d, "text", line)) << line;
+    EXPECT_TRUE(d.at("store").value("UnlockLevel31", false));
+    const nlohmann::json& next = spriteOf(d, "ipad_btn_next@2x.png");
+    EXPECT_EQ(next.at("opacity"), 150);
+    EXPECT_EQ(next.at("actions"), 0);
+
+    const int clicks = soundCount(d, "btn_click.mp3");
+    game.tap(at.victoryNext());
+    game.wait(1.5);
+    d = game.dump();
+    EXPECT_TRUE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(d.at("state").at("WhichLevel"), 30);
+    EXPECT_EQ(soundCount(d, "btn_click.mp3"), clicks);
+
+    game.tap(at.victoryRetry());
+    game.wait(0.6);
+    d = game.dump();
+    EXPECT_EQ(d.at("scene"), "MyPlayArea");
+    EXPECT_FALSE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(d.at("state").at("WhichLevel"), 30);
+    EXPECT_EQ(d.at("play").at("moveCount"), 0);
+}
+
+// On a tall window the buttons' boxes overlap (their places follow the
+// width, their sizes the height): a touch on both takes only the first.
+TEST(VictoryButtons, OneTouchAcceptsOneButton) {
+    ScreenGame game(640, 960, {"--start-level", "1"});
+    game.wait(2.5);
+    nlohmann::json d = game.solve(1, 4);
+    ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
+    const auto& next = spriteOf(d, "ipad_btn_next@2x.png").at("box");
+    const auto& retry = spriteOf(d, "ipad_btn_retry_victory@2x.png").at("box");
+    const float overlapLeft = next.at("x"), overlapRight = retry.at("x").get<float>() + retry.at("w").get<float>();
+    ASSERT_LT(overlapLeft, overlapRight);
+    const size_t hostBefore = d.at("host").size();
+    const int clicks = soundCount(d, "btn_click.mp3");
+    game.tap({(overlapLeft + overlapRight) / 2, game.points().victoryNext().y});
+    game.wait(0.3 + 0.2 + 0.6);
+    d = game.dump();
+    EXPECT_EQ(soundCount(d, "btn_click.mp3"), clicks + 1);
+    EXPECT_EQ(d.at("state").at("WhichLevel"), 2);
+    EXPECT_FALSE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(hostMethods(d, hostBefore), std::vector<std::string>{});  // next asks nothing of the host
+}
 
 }  // namespace
 }  // namespace trellimar::test
