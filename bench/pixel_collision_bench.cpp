@@ -80,7 +80,7 @@ void BM_PixelTest_Reused(benchmark::State& s) { pixelTest(s, Way::Reused); }
 
 // 0: the whole window.
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int side : {4, 16, 50, 200, 600, 0}) b->Arg(side);
+    for (int side : {50, 200, 600, 0}) b->Arg(side);
     b->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 BENCHMARK(BM_PixelTest_Quick)->Apply(sizes);
@@ -96,7 +96,8 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.benchmark_name();
             const std::string way = name.substr(0, name.find('/'));
-            const std::string size = name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
+            const std::string size =
+                name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
             times_[size][way] = run.GetAdjustedRealTime();
         }
     }

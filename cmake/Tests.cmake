@@ -21,7 +21,7 @@ set(TRELLIMAR_TEST_ENV
   "ASAN_OPTIONS=handle_segv=0:detect_leaks=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-foreach(area engine game content services play screens scenarios)
+foreach(area engine game content services play screens scenarios window)
   file(GLOB AREA_SOURCES CONFIGURE_DEPENDS tests/${area}/*.cpp)
   if(AREA_SOURCES)
     add_executable(test_${area} ${AREA_SOURCES})
@@ -30,12 +30,17 @@ foreach(area engine game content services play screens scenarios)
     # The environment goes through an emulator command because a list given
     # as the ENVIRONMENT property of discovered tests keeps only its first entry.
     set_target_properties(test_${area} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TRELLIMAR_TEST_ENV}")
-    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60)
+    if(area STREQUAL "window")
+      # Real-time tests in a real window: alone, so the machine keeps up.
+      gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
+    else()
+      gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60)
+    endif()
   endif()
 endforeach()
 
 # Areas with build steps of their own (a JVM, helper programs).
-foreach(dir bridge tools)
+foreach(dir bridge android tools)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${dir}/CMakeLists.txt)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
   endif()

@@ -2,7 +2,9 @@
 #include "engine/property_list.h"
 
 #include <cassert>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <pugixml.hpp>
 #include <type_traits>
@@ -111,13 +113,23 @@ template <class T>
 std::optional<T> parseNumber(std::string_view text) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) return std::nullopt;
+        // strtod rather than from_chars: not every C++ library we build with
+        // has the floating-point form. The program never changes its locale.
+        const std::string copy(text);
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(copy.c_str(), &end);
+        if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+        if (copy.find_first_of("xXpP") != std::string::npos) return std::nullopt;  // no hexadecimal floats
+        return static_cast<T>(value);
+    } else {
+        T value{};
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return value;
     }
-    return value;
 }
 
 // Element children only; comments and processing instructions are skipped.

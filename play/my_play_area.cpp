@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/label.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
@@ -66,6 +67,7 @@ bool MyPlayArea::init() {
 
     Time = 0;
     Minutes = 0;
+    eng::logDebug("level " + std::to_string(WhichLevel) + " opened");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("AllShapes.plist");
 
     auto back = eng::Sprite::create("ipad_bg_game_screen_back.png");

@@ -41,15 +41,24 @@ SpriteTestState SpriteTestState::of(eng::Sprite& sprite, eng::Vec2 worldPosition
     SpriteTestState s;
     s.sprite = &sprite;
     s.texture = sprite.getTexture();
-    s.bits = {bitsOf(worldPosition.x), bitsOf(worldPosition.y),
-              bitsOf(worldBox.origin.x), bitsOf(worldBox.origin.y),
-              bitsOf(worldBox.size.width), bitsOf(worldBox.size.height),
-              bitsOf(rect.origin.x), bitsOf(rect.origin.y),
-              bitsOf(rect.size.width), bitsOf(rect.size.height),
-              bitsOf(content.width), bitsOf(content.height),
-              bitsOf(anchor.x), bitsOf(anchor.y),
-              bitsOf(sprite.getScaleX()), bitsOf(sprite.getScaleY()),
-              bitsOf(sprite.getRotation()), bitsOf(sprite.getGlobalZOrder()),
+    s.bits = {bitsOf(worldPosition.x),
+              bitsOf(worldPosition.y),
+              bitsOf(worldBox.origin.x),
+              bitsOf(worldBox.origin.y),
+              bitsOf(worldBox.size.width),
+              bitsOf(worldBox.size.height),
+              bitsOf(rect.origin.x),
+              bitsOf(rect.origin.y),
+              bitsOf(rect.size.width),
+              bitsOf(rect.size.height),
+              bitsOf(content.width),
+              bitsOf(content.height),
+              bitsOf(anchor.x),
+              bitsOf(anchor.y),
+              bitsOf(sprite.getScaleX()),
+              bitsOf(sprite.getScaleY()),
+              bitsOf(sprite.getRotation()),
+              bitsOf(sprite.getGlobalZOrder()),
               flags};
     return s;
 }

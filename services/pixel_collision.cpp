@@ -30,8 +30,8 @@
 
 #include "engine/director.h"
 #include "engine/render_target.h"
-#include "engine/scene.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/shader_program.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -68,9 +68,12 @@ PixelCollision::PixelRect clipToTarget(const eng::Rect& r, int targetWidth, int 
     return p;
 }
 
-eng::Vec2 worldPosition(const eng::Node* n) {
-    return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+// Where a test draws a node placed at p in its parent's space.
+eng::Vec2 worldPositionOf(const eng::Node* n, eng::Vec2 p) {
+    return n->getParent() ? n->getParent()->convertToWorldSpace(p) : p;
 }
+
+eng::Vec2 worldPosition(const eng::Node* n) { return worldPositionOf(n, n->getPosition()); }
 
 bool qualifies(const uint8_t* p) { return (p[0] != 0) & (p[2] != 0) & (p[3] > kAlphaThreshold); }
 
@@ -108,13 +111,20 @@ public:
         const float a = colour_.a * float(opacity) / 255.0f;
         auto vertex = [&](float x, float y, float u, float v) {
             const eng::Vec2 p = world.apply(eng::Vec2(x, y));
-            return eng::Vertex{p.x, p.y, 0, uint8_t(colour_.r * a * 255), uint8_t(colour_.g * a * 255),
-                               uint8_t(colour_.b * a * 255), uint8_t(a * 255), u, v};
+            return eng::Vertex{p.x,
+                               p.y,
+                               0,
+                               uint8_t(colour_.r * a * 255),
+                               uint8_t(colour_.g * a * 255),
+                               uint8_t(colour_.b * a * 255),
+                               uint8_t(a * 255),
+                               u,
+                               v};
         };
         const eng::Quad quad{vertex(rect_.minX(), rect_.minY(), 0, 1), vertex(rect_.maxX(), rect_.minY(), 1, 1),
                              vertex(rect_.minX(), rect_.maxY(), 0, 0), vertex(rect_.maxX(), rect_.maxY(), 1, 0)};
-        command_.init(getGlobalZOrder(), texture_, eng::ShaderProgram::standardSprite(),
-                      eng::BlendFunc::kPremultiplied, &quad, 1);
+        command_.init(getGlobalZOrder(), texture_, eng::ShaderProgram::standardSprite(), eng::BlendFunc::kPremultiplied,
+                      &quad, 1);
         renderer.addCommand(&command_);
     }
 
@@ -157,8 +167,8 @@ void PixelCollision::PixelReaderNode::draw(eng::Renderer& renderer, const eng::A
 }
 
 void PixelCollision::PixelReaderNode::onDraw() {
-    glReadPixels(GLint(readPosition_.x), GLint(readPosition_.y), GLsizei(readSize_.width),
-                 GLsizei(readSize_.height), GL_RGBA, GL_UNSIGNED_BYTE, buffer_);
+    glReadPixels(GLint(readPosition_.x), GLint(readPosition_.y), GLsizei(readSize_.width), GLsizei(readSize_.height),
+                 GL_RGBA, GL_UNSIGNED_BYTE, buffer_);
 }
 
 // --- the service ---
@@ -217,10 +227,9 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
     }
     if (literal) return drawAndScan(a, b, read, true);
 
-    // With children (or a sprite against itself) the drawing depends on more
-    // than the key holds: such tests always draw.
-    const bool cacheable = a != b && a->getChildren().empty() && b->getChildren().empty();
-    if (!cacheable) return drawAndScan(a, b, read, false);
+    // Children are drawn with the sprite in their own look, which the key
+    // does not hold: such tests always draw.
+    if (!a->getChildren().empty() || !b->getChildren().empty()) return drawAndScan(a, b, read, false);
 
     const eng::Node* scene = eng::Director::getInstance()->getRunningScene();
     if (scene != answersScene_) {
@@ -228,8 +237,14 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
         answers_.clear();
         answersScene_ = scene;
     }
-    const SpriteTestState stateA = SpriteTestState::of(*a, worldPosition(a), boxA);
-    const SpriteTestState stateB = SpriteTestState::of(*b, worldPosition(b), boxB);
+    const eng::Vec2 worldA = worldPosition(a);
+    // A sprite tested against itself (the play area asks that of a piece's
+    // shadow) is moved twice before anything is drawn, and both of its draws
+    // come from its one command: it is drawn twice where the second move put
+    // it, at the world position of its world position.
+    const eng::Vec2 worldB = a == b ? worldPositionOf(b, worldA) : worldPosition(b);
+    const SpriteTestState stateA = SpriteTestState::of(*a, worldA, boxA);
+    const SpriteTestState stateB = SpriteTestState::of(*b, worldB, boxB);
     if (const std::optional<bool> known = answers_.find(stateA, stateB)) {
         ++testsReused_;
         resetSprite(a, a->getPosition());

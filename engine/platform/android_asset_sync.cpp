@@ -99,8 +99,10 @@ bool parseAssetManifest(std::string_view text, std::vector<AssetManifestEntry>& 
         if (line.empty()) continue;
         AssetManifestEntry entry;
         if (!parseLine(line, entry)) {
-            error = "asset manifest line " + std::to_string(lineNumber) + " is not \"<size> <hash> <path>\" inside the "
-                    "asset folder: " + std::string(line);
+            error = "asset manifest line " + std::to_string(lineNumber) +
+                    " is not \"<size> <hash> <path>\" inside the "
+                    "asset folder: " +
+                    std::string(line);
             return false;
         }
         entries.push_back(std::move(entry));

@@ -192,8 +192,8 @@ JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativeSurfaceLo
 // The view's surface has its size (window pixels). The first call launches
 // the application; later ones adopt a new context and a new size.
 JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativeInit(JNIEnv* env, jclass, jint width,
-                                                                           jint height, jobject assetManager,
-                                                                           jstring filesDir, jstring assetDir) {
+                                                                            jint height, jobject assetManager,
+                                                                            jstring filesDir, jstring assetDir) {
     eng::android::Host& h = host();
     if (!h.launched) {
         eng::android::launch(h, env, width, height, assetManager, eng::android::utf8(env, filesDir),
@@ -228,7 +228,7 @@ JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativeFrame(JNI
 // takes window pixels from the bottom-left. Fingers after the first are not
 // sent: the game is single-touch.
 JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativeTouch(JNIEnv*, jclass, jint action, jfloat x,
-                                                                            jfloat y) {
+                                                                             jfloat y) {
     eng::android::Host& h = host();
     if (!h.launched || h.background) return;
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
@@ -250,7 +250,8 @@ JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativeTouch(JNI
             if (h.touching) events->dispatchTouchCancelled(touch);
             h.touching = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -260,7 +261,8 @@ JNIEXPORT void JNICALL Java_com_trellimar_engine_TrellimarNative_nativePause(JNI
     if (!h.launched || h.background) return;
     h.background = true;
     // A finger still down is not coming back to this activity state.
-    if (h.touching) eng::Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(eng::Touch(0, h.lastTouch));
+    if (h.touching)
+        eng::Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(eng::Touch(0, h.lastTouch));
     h.touching = false;
     eng::android::pauseSound(true);
     h.app->applicationDidEnterBackground();

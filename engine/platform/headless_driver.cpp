@@ -17,6 +17,8 @@
 #include "engine/platform/dump_tree.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/script.h"
+#include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 namespace eng {
 
@@ -191,6 +193,13 @@ std::string HeadlessDriver::dumpJson() const {
         w.endObject();
     }
     w.endArray();
+    // Textures the cache holds and textures alive at all, so that a test can
+    // see a purge let go of what the last scene used.
+    w.key("textures");
+    w.beginObject();
+    w.field("cached", static_cast<long>(director->getTextureCache()->textureCount()));
+    w.field("alive", Texture2D::liveCount());
+    w.endObject();
     if (options_.dumpExtension) options_.dumpExtension(w);
     writeNodeTree(w);
     w.endObject();

@@ -1,7 +1,5 @@
 // The APK-to-folder asset copy: what the manifest accepts, what a first start
 // writes, what later starts keep, and how an interrupted copy is finished.
-#include "engine/platform/android_asset_sync.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/platform/android_asset_sync.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,11 +74,11 @@ TEST(AssetManifest, ReadsSizesHashesAndPathsWithSpaces) {
 
 TEST(AssetManifest, RefusesMalformedLinesAndPathsLeavingTheFolder) {
     const char* cases[] = {
-        "12 a1b2",            // no path
-        "12  btn.png",        // empty hash
-        "x12 a1b2 btn.png",   // size not a number
-        "-1 a1b2 btn.png",    // negative size
-        "12 a1b2 ",           // empty path
+        "12 a1b2",           // no path
+        "12  btn.png",       // empty hash
+        "x12 a1b2 btn.png",  // size not a number
+        "-1 a1b2 btn.png",   // negative size
+        "12 a1b2 ",          // empty path
         "12 a1b2 /etc/passwd",
         "12 a1b2 ../shared_prefs/x.xml",
         "12 a1b2 fonts/../../x",
@@ -127,9 +126,9 @@ TEST_F(AssetSync, LaterStartReadsNothingButTheManifest) {
 
 TEST_F(AssetSync, RecopiesExactlyWhatChangedOrWentMissing) {
     ASSERT_TRUE(syncAssets(packed, folder().string()).ok);
-    packed.add("bg.jpg", "new background", "h1b");   // an update of the app
-    packed.add("btn_click.mp3", "click", "h4");       // a new asset
-    fs::remove(folder() / "veloriant.plist");          // removed behind our back
+    packed.add("bg.jpg", "new background", "h1b");                                    // an update of the app
+    packed.add("btn_click.mp3", "click", "h4");                                       // a new asset
+    fs::remove(folder() / "veloriant.plist");                                         // removed behind our back
     { std::ofstream(folder() / "fonts/Birdy Game.ttf", std::ios::trunc) << "font"; }  // cut short
     packed.reads.clear();
 

@@ -1,10 +1,10 @@
 // Logic steps per drawn frame on displays of different rates: the game must
 // advance 1/60 s of logic per 1/60 s of real time on every one of them.
-#include "engine/platform/android_frame_clock.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/platform/android_frame_clock.h"
 
 namespace {
 
@@ -21,16 +21,12 @@ std::vector<int> stepsAt(FrameClock& clock, const std::vector<double>& times) {
 TEST(FrameClock, KeepsGameTimeWithRealTimeOnEveryDisplayRate) {
     struct Case {
         double hz;
-        double jitter;  // seconds added to every other frame's time
+        double jitter;             // seconds added to every other frame's time
         std::vector<int> pattern;  // steps of the frames after the first, repeating
     };
     const Case cases[] = {
-        {60, 0, {1}},
-        {60, 0.002, {1}},    // vsync jitter never gives 0 then 2
-        {60, -0.002, {1}},
-        {120, 0, {0, 1}},
-        {90, 0, {0, 1, 1}},
-        {30, 0, {2}},
+        {60, 0, {1}},      {60, 0.002, {1}},  // vsync jitter never gives 0 then 2
+        {60, -0.002, {1}}, {120, 0, {0, 1}}, {90, 0, {0, 1, 1}}, {30, 0, {2}},
     };
     for (const Case& c : cases) {
         FrameClock clock(kStep);

@@ -37,6 +37,16 @@ start_game() {
 
 close_game() {
   "$close_window" "$game_window"
+  for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    echo "the program did not quit within 10 s of its window closing"
+    kill -KILL "$game_pid"
+    cat "$game_log"
+    exit 1
+  fi
   game_status=0
   wait "$game_pid" || game_status=$?
 }

@@ -2,7 +2,12 @@
 // tests.
 #include "tests/screens/screen_driver.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace trellimar::test {
@@ -57,8 +62,37 @@ std::vector<nlohmann::json> childrenOf(const nlohmann::json& dump, int id) {
     return children;
 }
 
+namespace {
+
+// Marks every open descriptor above the standard three close-on-exec.
+void keepDescriptorsFromChildren() {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return;
+    const int own = dirfd(fds);
+    while (const dirent* e = readdir(fds)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd > 2 && fd != own) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    }
+    closedir(fds);
+}
+
+// Games started side by side must not inherit each other's pipes: a game
+// holding another's input open would keep it from ever seeing the end of
+// its script. Starting one game at a time and closing every pipe to later
+// children keeps each game's input its own.
+std::unique_ptr<GameSession> startGame(const std::string& workDir, int width, int height,
+                                       const std::vector<std::string>& extraArgs, const std::string& dataDir) {
+    static std::mutex starting;
+    std::lock_guard<std::mutex> lock(starting);
+    auto session = std::make_unique<GameSession>(workDir, width, height, extraArgs, dataDir);
+    keepDescriptorsFromChildren();
+    return session;
+}
+
+}  // namespace
+
 ScreenGame::ScreenGame(int width, int height, const std::vector<std::string>& extraArgs, const std::string& dataDir)
-    : session_(std::make_unique<GameSession>(dir_.path(), width, height, extraArgs, dataDir)),
+    : session_(startGame(dir_.path(), width, height, extraArgs, dataDir)),
       points_(float(width), float(height)),
       geometry_(float(width), float(height)) {}
 
@@ -88,7 +122,7 @@ void ScreenGame::placeAllButLast(int level) {
     }
 }
 
-nlohmann::json ScreenGame::solve(int level, int moves) {
+void ScreenGame::fitAll(int level, int moves) {
     const std::vector<Placement>& solution = solutionOf(level);
     placeAllButLast(level);
     const nlohmann::json placed = dump();
@@ -100,8 +134,13 @@ nlohmann::json ScreenGame::solve(int level, int moves) {
         wait(1.0);
     }
     session_->send(geometry_.dragFromTray(dump(), solution.back()));
-    // The judgement, then the victory overlay 1.5 s after the solve.
-    wait(1.2 + 2.0);
+}
+
+nlohmann::json ScreenGame::solve(int level, int moves) {
+    fitAll(level, moves);
+    // The judgement, the victory overlay 1.5 s after the solve, and its
+    // stars' 1.5 s flight.
+    wait(1.2 + 1.5 + 1.6);
     return dump();
 }
 

@@ -103,8 +103,10 @@ public:
     // Plays the open level to its solution in exactly `moves` moves (at least
     // the number of its pieces): the extra moves are taps on a placed piece,
     // which re-fit it where it lies. Returns the dump once the victory
-    // overlay is up.
+    // overlay is up and its stars have landed.
     nlohmann::json solve(int level, int moves);
+    // The same, returning as soon as the last piece has been let go.
+    void fitAll(int level, int moves);
     // Fits every piece of the solution but the last.
     void placeAllButLast(int level);
 

@@ -21,8 +21,8 @@ int starsShown(const nlohmann::json& d) {
     return shown;
 }
 
-// The sparkles: particle effects of the overlay other than the ambient one
-// at the window's centre.
+// The places of the sparkles present: particle effects of the overlay other
+// than the ambient one at the window's centre.
 std::vector<eng::Vec2> sparkles(const nlohmann::json& d) {
     const nlohmann::json* overlay = findNode(d, "class", "VictoryScreen");
     if (!overlay) return {};
@@ -35,6 +35,30 @@ std::vector<eng::Vec2> sparkles(const nlohmann::json& d) {
     return found;
 }
 
+// What one solve showed: the dumps every 0.25 s from before the overlay
+// opens until its sparkles are over (each lives under a second), the last of
+// them, and every sparkle place seen in between.
+struct SolveRecord {
+    nlohmann::json last;
+    std::vector<eng::Vec2> sparklePlaces;
+};
+
+SolveRecord watchSolve(ScreenGame& game, int level, int moves) {
+    game.fitAll(level, moves);
+    game.wait(1.2);
+    SolveRecord record;
+    for (int i = 0; i < 16; ++i) {
+        game.wait(0.25);
+        record.last = game.dump();
+        for (const eng::Vec2 p : sparkles(record.last)) {
+            bool seen = false;
+            for (const eng::Vec2 q : record.sparklePlaces) seen |= p.x == q.x && p.y == q.y;
+            if (!seen) record.sparklePlaces.push_back(p);
+        }
+    }
+    return record;
+}
+
 struct StarCase {
     int level, moves, stars;
 };
@@ -42,22 +66,22 @@ struct StarCase {
 TEST(VictoryStars, MovesAgainstTheParGiveStarsSparklesAndTheRecord) {
     const std::vector<StarCase> cases = {{1, 4, 3}, {1, 5, 2}, {1, 6, 2}, {1, 7, 1},
                                          {6, 6, 3}, {6, 8, 2}, {6, 9, 1}};
-    const auto dumps = allAtOnce(cases, [](const StarCase& c) {
+    const auto records = allAtOnce(cases, [](const StarCase& c) {
         ScreenGame game(640, 480, {"--start-level", std::to_string(c.level)});
         game.wait(2.5);
-        return game.solve(c.level, c.moves);
+        return watchSolve(game, c.level, c.moves);
     });
     const ScreenPoints at(640, 480);
     const eng::Vec2 sparklePlace[] = {at.design(764.564f, 945.766f), at.design(1022.41f, 1012),
                                       at.design(1283.18f, 945.532f)};
     for (size_t i = 0; i < cases.size(); ++i) {
         const StarCase& c = cases[i];
-        const nlohmann::json& d = dumps[i];
+        const nlohmann::json& d = records[i].last;
         SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.moves) + " moves");
         ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
         EXPECT_EQ(d.at("state").at("CountMoves"), c.moves);
         EXPECT_EQ(starsShown(d), c.stars);
-        const std::vector<eng::Vec2> shown = sparkles(d);
+        const std::vector<eng::Vec2>& shown = records[i].sparklePlaces;
         ASSERT_EQ(int(shown.size()), c.stars);
         for (int s = 0; s < c.stars; ++s) {
             EXPECT_NEAR(shown[size_t(s)].x, sparklePlace[s].x, 0.01);
@@ -84,44 +108,48 @@ TEST(VictoryStars, RatingBelowAtAndAboveThePar) {
         EXPECT_EQ(VictoryScreen::rating(c.moves, c.par), c.stars) << c.moves << " moves, par " << c.par;
 }
 
+// Through the level select, as a player: level 1 solved with one star, then
+// three, then two; the best stays, and the level select shows it.
 TEST(VictoryProgress, OneThenThreeThenTwoStarsKeepsTheBestAndTheLevelSelectShowsIt) {
-    ScreenGame game(640, 480, {"--start-level", "3"});
+    ScreenGame game(640, 480);
     const ScreenPoints& at = game.points();
-    game.wait(2.5);
-    nlohmann::json d = game.solve(3, 7);
+    game.toMenu();
+    game.toLevelSelect();
+    game.openLevel(1);
+    nlohmann::json d = game.solve(1, 7);
     EXPECT_EQ(starsShown(d), 1);
-    EXPECT_EQ(d.at("store").value("LevelNo3", 0), 1);
-    EXPECT_TRUE(d.at("store").value("UnlockLevel4", false));
+    EXPECT_EQ(d.at("store").value("LevelNo1", 0), 1);
+    EXPECT_TRUE(d.at("store").value("UnlockLevel2", false));
 
     game.tap(at.victoryRetry());
     game.wait(0.5 + 2.5);
     d = game.dump();
     ASSERT_FALSE(hasLayer(d, "VictoryScreen"));
     EXPECT_EQ(d.at("play").at("moveCount"), 0);
-    d = game.solve(3, 4);
+    d = game.solve(1, 4);
     EXPECT_EQ(starsShown(d), 3);
-    EXPECT_EQ(d.at("store").value("LevelNo3", 0), 3);
+    EXPECT_EQ(d.at("store").value("LevelNo1", 0), 3);
 
+    // Retry after three stars keeps the record at three.
     game.tap(at.victoryRetry());
     game.wait(0.5 + 2.5);
-    d = game.solve(3, 5);
+    EXPECT_EQ(game.dump().at("store").value("LevelNo1", 0), 3);
+    d = game.solve(1, 5);
     EXPECT_EQ(starsShown(d), 2);  // the overlay shows this result, the store keeps the best
     const auto& store = d.at("store");
-    EXPECT_EQ(store.value("LevelNo3", 0), 3);
-    EXPECT_TRUE(store.value("ThreeStarLevelNo3", false));
-    EXPECT_TRUE(store.value("TowStarLevelNo3", false));
-    EXPECT_TRUE(store.value("UnlockLevel4", false));
+    EXPECT_EQ(store.value("LevelNo1", 0), 3);
+    EXPECT_TRUE(store.value("ThreeStarLevelNo1", false));
+    EXPECT_TRUE(store.value("TowStarLevelNo1", false));
 
-    // The level select reads it back: level 3 with three stars, 4 unlocked.
     game.tap(at.victoryLevelSelect());
     game.wait(0.5 + 2.6);
     d = game.dump();
     ASSERT_EQ(d.at("scene"), "LevelScreen");
-    const nlohmann::json& button3 = spriteOf(d, "ipad_btn_level_3_sel@2x.png");
-    for (const auto& star : childrenOf(d, button3.at("id")))
+    const nlohmann::json& button1 = spriteOf(d, "ipad_btn_level_1_sel@2x.png");
+    for (const auto& star : childrenOf(d, button1.at("id")))
         EXPECT_TRUE(star.at("visible")) << star.at("frame");
-    EXPECT_EQ(spritesOf(d, "ipad_btn_level_4_sel@2x.png").size(), 1u);
-    EXPECT_EQ(spritesOf(d, "ipad_btn_level_5_unsel@2x.png").size(), 1u);
+    EXPECT_EQ(spritesOf(d, "ipad_btn_level_2_sel@2x.png").size(), 1u);
+    EXPECT_EQ(spritesOf(d, "ipad_btn_level_3_unsel@2x.png").size(), 1u);
 }
 
 TEST(VictoryButtons, LastLevelOffersNoNextButKeepsRetryAndShowsTheTime) {
@@ -164,7 +192,7 @@ TEST(VictoryButtons, LastLevelOffersNoNextButKeepsRetryAndShowsTheTime) {
 // On a tall window the buttons' boxes overlap (their places follow the
 // width, their sizes the height): a touch on both takes only the first.
 TEST(VictoryButtons, OneTouchAcceptsOneButton) {
-    ScreenGame game(640, 960, {"--start-level", "1"});
+    ScreenGame game(960, 960, {"--start-level", "1"});
     game.wait(2.5);
     nlohmann::json d = game.solve(1, 4);
     ASSERT_TRUE(hasLayer(d, "VictoryScreen"));

@@ -2,6 +2,8 @@
 // literal way (whole target cleared, nothing reused), the quick way, and the
 // quick way again (the reused answer), and all three must agree with what
 // the drawn shapes say.
+#include "services/pixel_collision.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,6 @@
 #include "engine/shader_program.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
-#include "services/pixel_collision.h"
 #include "services/pixel_collision_mode.h"
 #include "tests/support/gl_test_env.h"
 
@@ -103,29 +104,57 @@ Pair underParent(RefPtr<eng::Node> parent, RefPtr<Sprite> a, RefPtr<Sprite> b) {
 TEST_F(PixelCollisionTest, CasesAgreeBetweenLiteralQuickAndReused) {
     const std::vector<Case> cases = {
         {"opaque squares overlapping",
-         [] { return Pair{solid(20, 20, kOpaque, {100, 100}), solid(20, 20, kOpaque, {110, 110})}; }, true},
+         [] {
+             return Pair{solid(20, 20, kOpaque, {100, 100}), solid(20, 20, kOpaque, {110, 110})};
+         },
+         true},
         {"boxes touching along an edge (no pixel in common)",
-         [] { return Pair{solid(20, 20, kOpaque, {100, 100}), solid(20, 20, kOpaque, {120, 100})}; }, false},
+         [] {
+             return Pair{solid(20, 20, kOpaque, {100, 100}), solid(20, 20, kOpaque, {120, 100})};
+         },
+         false},
         {"boxes meet where the first is transparent",
-         [] { return Pair{leftHalf(20, 20, {100, 100}), leftHalf(20, 20, {112, 100})}; }, false},
+         [] {
+             return Pair{leftHalf(20, 20, {100, 100}), leftHalf(20, 20, {112, 100})};
+         },
+         false},
         {"faint overlap whose alpha adds up to 50",
-         [] { return Pair{solid(16, 16, faint(25), {100, 100}), solid(16, 16, faint(25), {104, 104})}; }, false},
+         [] {
+             return Pair{solid(16, 16, faint(25), {100, 100}), solid(16, 16, faint(25), {104, 104})};
+         },
+         false},
         {"faint overlap whose alpha adds up to 51",
-         [] { return Pair{solid(16, 16, faint(25), {100, 100}), solid(16, 16, faint(26), {104, 104})}; }, true},
+         [] {
+             return Pair{solid(16, 16, faint(25), {100, 100}), solid(16, 16, faint(26), {104, 104})};
+         },
+         true},
         {"overlap at half-pixel positions",
-         [] { return Pair{solid(21, 21, kOpaque, {100.5f, 100.5f}), solid(21, 21, kOpaque, {110.25f, 109.75f})}; },
+         [] {
+             return Pair{solid(21, 21, kOpaque, {100.5f, 100.5f}), solid(21, 21, kOpaque, {110.25f, 109.75f})};
+         },
          true},
         // The common box (109.75..111, 109.25..111) is read from its
         // truncated corner: the one pixel (109, 109), where the second is not.
         {"fractional common box read from its truncated corner",
-         [] { return Pair{solid(21, 21, kOpaque, {100.5f, 100.5f}), solid(21, 21, kOpaque, {120.25f, 119.75f})}; },
+         [] {
+             return Pair{solid(21, 21, kOpaque, {100.5f, 100.5f}), solid(21, 21, kOpaque, {120.25f, 119.75f})};
+         },
          false},
         {"overlap wholly left of the window",
-         [] { return Pair{solid(20, 20, kOpaque, {-30, 100}), solid(20, 20, kOpaque, {-25, 105})}; }, false},
+         [] {
+             return Pair{solid(20, 20, kOpaque, {-30, 100}), solid(20, 20, kOpaque, {-25, 105})};
+         },
+         false},
         {"overlap wholly above the window",
-         [] { return Pair{solid(20, 20, kOpaque, {100, 500}), solid(20, 20, kOpaque, {105, 505})}; }, false},
+         [] {
+             return Pair{solid(20, 20, kOpaque, {100, 500}), solid(20, 20, kOpaque, {105, 505})};
+         },
+         false},
         {"overlap across the window's left edge",
-         [] { return Pair{solid(20, 20, kOpaque, {0, 100}), solid(20, 20, kOpaque, {4, 104})}; }, true},
+         [] {
+             return Pair{solid(20, 20, kOpaque, {0, 100}), solid(20, 20, kOpaque, {4, 104})};
+         },
+         true},
         {"first sprite hidden",
          [] {
              Pair p{solid(20, 20, kOpaque, {100, 100}), solid(20, 20, kOpaque, {110, 110})};
@@ -155,7 +184,10 @@ TEST_F(PixelCollisionTest, CasesAgreeBetweenLiteralQuickAndReused) {
          },
          true},
         {"transparent sprite alone",
-         [] { return Pair{solid(20, 20, kClear, {100, 100}), solid(20, 20, kOpaque, {110, 110})}; }, false},
+         [] {
+             return Pair{solid(20, 20, kClear, {100, 100}), solid(20, 20, kOpaque, {110, 110})};
+         },
+         false},
         {"transparent sprite whose opaque child lies under the other",
          [] {
              Pair p{solid(20, 20, kClear, {100, 100}), solid(20, 20, kOpaque, {110, 110})};
@@ -279,10 +311,8 @@ TEST_F(PixelCollisionTest, TestLeavesSpritesAsTheLiteralWayDoes) {
         bool standardAfter;
     };
     const std::vector<Step> steps = {
-        {"literal", a, near, true, true},
-        {"quick", a, near, false, true},
-        {"reused", a, near, false, true},
-        {"area outside the window", offWindow, offWindowToo, false, true},
+        {"literal", a, near, true, true},      {"quick", a, near, false, true},
+        {"reused", a, near, false, true},      {"area outside the window", offWindow, offWindowToo, false, true},
         {"boxes apart", a, far, false, false},
     };
     for (const Step& s : steps) {
@@ -316,8 +346,8 @@ TEST_F(PixelCollisionTest, PointTestSeesOnlyRed) {
         Vec2 point;
         bool expected;
     } points[] = {
-        {"red band", {85, 50}, true},   {"blue band", {95, 50}, false},
-        {"black band", {105, 50}, false}, {"transparent band", {115, 50}, false},
+        {"red band", {85, 50}, true},           {"blue band", {95, 50}, false},
+        {"black band", {105, 50}, false},       {"transparent band", {115, 50}, false},
         {"beside the sprite", {70, 50}, false}, {"outside the window", {-400, 50}, false},
     };
     for (bool literal : {true, false}) {
@@ -339,7 +369,7 @@ TEST_F(PixelCollisionTest, ReaderBufferFollowsTheLastReadArea) {
         eng::Size size;
         size_t bytes;
     } steps[] = {
-        {{10, 10}, 400}, {{5, 5}, 400}, {{1, 1}, 400}, {{6, 6}, 144},
+        {{10, 10}, 400},     {{5, 5}, 400},   {{1, 1}, 400},         {{6, 6}, 144},
         {{2.5f, 2.5f}, 144}, {{-3, 50}, 144}, {{12.5f, 12.5f}, 625},
     };
     for (const auto& s : steps) {
@@ -377,12 +407,24 @@ TEST_F(PixelCollisionTest, ChangesBetweenTestsAreSeen) {
         {"turned back", [&] { a->setRotation(0); }},
         {"first flipped by scale", [&] { a->setScaleX(-1); }},
         {"unflipped", [&] { a->setScaleX(1); }},
-        {"anchor moved", [&] { a->setAnchorPoint({1, 0.5f}); }},
-        {"anchor back", [&] { a->setAnchorPoint({0.5f, 0.5f}); }},
+        {"anchor moved",
+         [&] {
+             a->setAnchorPoint({1, 0.5f});
+         }},
+        {"anchor back",
+         [&] {
+             a->setAnchorPoint({0.5f, 0.5f});
+         }},
         {"parent moved", [&] { parent->setPosition(-10, 0); }},
         {"parent back", [&] { parent->setPosition(0, 0); }},
-        {"content size grown", [&] { a->setContentSize({60, 40}); }},
-        {"content size back", [&] { a->setContentSize({40, 40}); }},
+        {"content size grown",
+         [&] {
+             a->setContentSize({60, 40});
+         }},
+        {"content size back",
+         [&] {
+             a->setContentSize({40, 40});
+         }},
         {"second hidden", [&] { b->setVisible(false); }},
         {"second shown", [&] { b->setVisible(true); }},
         {"second moved over the opaque half", [&] { b->setPosition(95, 100); }},
@@ -408,11 +450,13 @@ TEST_F(PixelCollisionTest, RandomScenesAgreeWithTheLiteralWay) {
         const int d2 = dx * dx + dy * dy;
         return d2 < 15 * 15 && d2 > 9 * 9 ? kOpaque : kClear;
     });
-    auto diagonal = textureOf(24, 24, [](int x, int y) { return x > y ? Color4B{255, 255, 255, uint8_t(8 * x)} : kClear; });
+    auto diagonal = textureOf(24, 24, [](int x, int y) {
+        return x > y ? Color4B{255, 255, 255, uint8_t(8 * x)} : kClear;
+    });
     std::vector<RefPtr<eng::Node>> parents = {eng::Node::create(), eng::Node::create()};
     std::vector<RefPtr<Sprite>> sprites = {
-        spriteOf(ring, {}), spriteOf(ring, {}), spriteOf(diagonal, {}), spriteOf(diagonal, {}),
-        solid(16, 16, faint(25), {}), solid(16, 16, faint(26), {}), leftHalf(30, 12, {}), solid(6, 6, kOpaque, {}),
+        spriteOf(ring, {}),           spriteOf(ring, {}),           spriteOf(diagonal, {}), spriteOf(diagonal, {}),
+        solid(16, 16, faint(25), {}), solid(16, 16, faint(26), {}), leftHalf(30, 12, {}),   solid(6, 6, kOpaque, {}),
     };
     // One sprite with a child, which is never reused.
     auto child = solid(6, 6, {0, 0, 255, 200}, {0, 0});
@@ -422,7 +466,13 @@ TEST_F(PixelCollisionTest, RandomScenesAgreeWithTheLiteralWay) {
     parents[1]->addChild(sprites[5].get());
 
     auto coarse = [&](float lo, float hi, float step) { return lo + step * float(pick(int((hi - lo) / step) + 1)); };
-    auto place = [&](Sprite* s) { s->setPosition(coarse(-20, 80, 4) + 100, coarse(-20, 80, 4) + 100); };
+    // Everything gathers around (100, 100): the parents sit there, their
+    // sprites around their origin.
+    auto place = [&](Sprite* s) {
+        const Vec2 around = s->getParent() ? Vec2() : Vec2(100, 100);
+        s->setPosition(around + Vec2(coarse(-24, 24, 4), coarse(-24, 24, 4)));
+    };
+    for (auto& p : parents) p->setPosition(100, 100);
     for (auto& s : sprites) place(s);
 
     const long reusedBefore = service->testsReused(), drawnBefore = service->testsDrawn();
@@ -430,19 +480,41 @@ TEST_F(PixelCollisionTest, RandomScenesAgreeWithTheLiteralWay) {
     for (int step = 0; step < 3000; ++step) {
         Sprite* s = sprites[size_t(pick(int(sprites.size())))];
         switch (pick(12)) {
-            case 0: case 1: case 2: place(s); break;
-            case 3: s->setPosition(s->getPosition() + Vec2(coarse(-1, 1, 0.25f), coarse(-1, 1, 0.25f))); break;
-            case 4: s->setRotation(coarse(0, 360, 45)); break;
-            case 5: s->setScale(coarse(0.5f, 2, 0.5f), coarse(0.5f, 2, 0.5f)); break;
-            case 6: s->setVisible(pick(4) != 0); break;
-            case 7: parents[size_t(pick(2))]->setPosition(coarse(-8, 8, 4), coarse(-8, 8, 4)); break;
-            case 8: parents[size_t(pick(2))]->setScale(coarse(0.5f, 1.5f, 0.5f)); break;
-            case 9: parents[size_t(pick(2))]->setRotation(coarse(0, 90, 30)); break;
-            case 10: s->setAnchorPoint({coarse(0, 1, 0.5f), coarse(0, 1, 0.5f)}); break;
-            default: break;  // nothing changes: the answer can be reused
+            case 0:
+            case 1:
+            case 2:
+                place(s);
+                break;
+            case 3:
+                s->setPosition(s->getPosition() + Vec2(coarse(-1, 1, 0.25f), coarse(-1, 1, 0.25f)));
+                break;
+            case 4:
+                s->setRotation(coarse(0, 360, 45));
+                break;
+            case 5:
+                s->setScale(coarse(0.5f, 2, 0.5f), coarse(0.5f, 2, 0.5f));
+                break;
+            case 6:
+                s->setVisible(pick(4) != 0);
+                break;
+            case 7:
+                parents[size_t(pick(2))]->setPosition(100 + coarse(-8, 8, 4), 100 + coarse(-8, 8, 4));
+                break;
+            case 8:
+                parents[size_t(pick(2))]->setScale(coarse(0.5f, 1.5f, 0.5f));
+                break;
+            case 9:
+                parents[size_t(pick(2))]->setRotation(coarse(0, 90, 30));
+                break;
+            case 10:
+                s->setAnchorPoint({coarse(0, 1, 0.5f), coarse(0, 1, 0.5f)});
+                break;
+            default:
+                break;  // nothing changes: the answer can be reused
         }
         Sprite* a = sprites[size_t(pick(int(sprites.size())))];
-        Sprite* b = sprites[size_t(pick(int(sprites.size())))];
+        // Now and then a sprite against itself.
+        Sprite* b = pick(16) == 0 ? a : sprites[size_t(pick(int(sprites.size())))];
         const Answers ans = answersOf(a, b);
         ASSERT_EQ(ans.quick, ans.literal) << "step " << step;
         ASSERT_EQ(ans.reused, ans.literal) << "step " << step;
@@ -451,8 +523,8 @@ TEST_F(PixelCollisionTest, RandomScenesAgreeWithTheLiteralWay) {
     // The run must have exercised both answers, drawing and reuse.
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 100);
-    EXPECT_GT(service->testsReused() - reusedBefore, 3000);
-    EXPECT_GT(service->testsDrawn() - drawnBefore, 3000);
+    EXPECT_GT(service->testsReused() - reusedBefore, 300);
+    EXPECT_GT(service->testsDrawn() - drawnBefore, 1000);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ GameSession::GameSession(const std::string& workDir, int width, int height,
                                   "--out", outDir_, "--data-dir", dataDir_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
+    // A game that died must fail the test, not kill it with SIGPIPE on the
+    // next line sent.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();

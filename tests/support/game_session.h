@@ -32,6 +32,8 @@ public:
     // Closes the input and waits for the exit code.
     int finish();
     const std::string& outDir() const { return outDir_; }
+    // The game's process id (to read its memory or kill it).
+    pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
 
 private:
