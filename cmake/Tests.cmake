@@ -32,7 +32,7 @@ foreach(area engine game content services play screens scenarios window)
     set_target_properties(test_${area} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TRELLIMAR_TEST_ENV}")
     if(area STREQUAL "window")
       # Real-time tests in a real window: alone, so the machine keeps up.
-      gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
+      gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK xvfb)
     else()
       gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60)
     endif()
@@ -40,7 +40,7 @@ foreach(area engine game content services play screens scenarios window)
 endforeach()
 
 # Areas with build steps of their own (a JVM, helper programs).
-foreach(dir bridge android tools)
+foreach(dir bridge android desktop tools)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${dir}/CMakeLists.txt)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
   endif()
@@ -52,4 +52,4 @@ add_test(NAME window_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/window_
 # D-Bus and the EGL driver it unloads keep allocations no suppression can name.
 set_tests_properties(window_smoke PROPERTIES
   ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-  TIMEOUT 120)
+  TIMEOUT 120 RESOURCE_LOCK xvfb)

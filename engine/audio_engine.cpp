@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -22,6 +24,52 @@ constexpr int kChunkFrames = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;       // effects that can sound at once
 
 int volumeOf(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// Bytes in the MPEG audio frame whose four-byte header starts at h, or 0 when
+// they are not a frame header.
+size_t mpegFrameBytes(const unsigned char* h) {
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+    const int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int layer = 4 - ((h[1] >> 1) & 3);  // 1..3; 4 is reserved
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || layer == 4 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
+    static const int kKbps[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int kRates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const long bitrate = kKbps[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000L;
+    const int padding = (h[2] >> 1) & 1;
+    if (layer == 1) return size_t((12 * bitrate / rate + padding) * 4);
+    return size_t((layer == 3 && !mpeg1 ? 72 : 144) * bitrate / rate + padding);
+}
+
+// Why an MP3 file holds no sound (empty when it starts with two MPEG audio
+// frames, after an ID3 tag if there is one). Record mode decodes nothing, so
+// this is what catches a broken file there.
+std::string mp3Problem(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(64 * 1024);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    size_t at = 0;
+    if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+        at = 10 + ((bytes[6] & 0x7f) << 21 | (bytes[7] & 0x7f) << 14 | (bytes[8] & 0x7f) << 7 | (bytes[9] & 0x7f));
+        if (bytes[5] & 0x10) at += 10;  // footer
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const size_t length = at + 4 <= bytes.size() ? mpegFrameBytes(&bytes[at]) : 0;
+        if (length == 0) return "no MPEG audio frame at byte " + std::to_string(at);
+        at += length;
+    }
+    return {};
+}
 }  // namespace
 
 struct AudioEngine::Device {
@@ -87,6 +135,10 @@ std::string AudioEngine::checkedPath(const std::string& file) {
     if (presentFiles_.count(file)) return path;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) fatalAssetError(file, "file not found at " + path);
+    if (std::filesystem::path(file).extension() == ".mp3") {
+        if (const std::string problem = mp3Problem(path); !problem.empty())
+            fatalAssetError(file, "not an MP3 file: " + problem);
+    }
     presentFiles_.insert(file);
     return path;
 }

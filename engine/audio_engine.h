@@ -3,9 +3,9 @@
 // recorded (time, file, loop) for dumps.
 //
 // Contract:
-// - Files are asset names (FileUtils::assetPath). A missing file stops the
-//   program in either mode, an undecodable one in Device mode
-//   (fatalAssetError).
+// - Files are asset names (FileUtils::assetPath). A missing file, or an
+//   ".mp3" that does not start with MPEG audio frames, stops the program in
+//   either mode, an undecodable one in Device mode (fatalAssetError).
 // - Record mode opens nothing. Device mode opens the audio device when it is
 //   chosen; if none can be opened it warns once ("no audio device: playing
 //   silently") and carries on as Record mode does.

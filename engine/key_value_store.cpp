@@ -404,6 +404,28 @@ void KeyValueStore::setBoolForKey(const std::string& key, bool value) { write(ke
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(key, Type::Integer, value); }
 
+void KeyValueStore::writeTogether(const std::function<void()>& writes) {
+    ensureOpen();
+    if (!db_ || inTransaction_) {
+        writes();
+        return;
+    }
+    // IMMEDIATE takes the write lock first, so the commit cannot fail on a
+    // second game that started writing in between.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logWarning(std::string("cannot group writes in the progress store: ") + sqlite3_errmsg(db_));
+        writes();
+        return;
+    }
+    inTransaction_ = true;
+    writes();
+    inTransaction_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logWarning(std::string("cannot save a group of writes in the progress store: ") + sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 std::vector<KeyValueStore::Entry> KeyValueStore::allEntries() {
     ensureOpen();
     if (!statements_) return {};

@@ -7,6 +7,8 @@
 //   synchronous=FULL: once a set has returned, the value survives a kill of
 //   the process (or a power cut) at any later moment; a kill during a set
 //   leaves the old value or the new one, never a broken file.
+// - The sets made inside writeTogether() land as one: a kill at any moment
+//   leaves all of them or none.
 // - A file that cannot be opened or read as our store (corrupt, truncated,
 //   not a database, another program's database, a directory in its place) is
 //   moved aside next to itself as "<file>.broken-<UTC time>" with its -wal
@@ -19,6 +21,7 @@
 // - Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,10 @@ public:
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
+    // Runs writes (gets and sets on this store) as one transaction, so that
+    // entries that belong together are never seen half written. A call
+    // inside another joins the outer one.
+    void writeTogether(const std::function<void()>& writes);
 
     // Every entry in key order (for dumps).
     std::vector<Entry> allEntries();
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<Statements> statements_;
     std::string path_;
     bool persistent_ = false;
+    bool inTransaction_ = false;
 };
 
 }  // namespace eng

@@ -21,22 +21,27 @@ namespace {
 
 int g_live = 0;
 
-std::vector<uint8_t> premultiplied(const uint8_t* rgba, size_t pixels) {
-    std::vector<uint8_t> out(rgba, rgba + pixels * 4);
-    for (size_t i = 0; i < out.size(); i += 4) {
-        const unsigned a = out[i + 3];
-        for (size_t c = 0; c < 3; ++c) out[i + c] = uint8_t((out[i + c] * a + 127) / 255);
+// Most texels are opaque or fully transparent; (c * 255 + 127) / 255 is c,
+// so only the others need the division.
+void premultiplyInPlace(uint8_t* rgba, size_t pixels) {
+    for (uint8_t* p = rgba; p != rgba + pixels * 4; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * a + 127) / 255);
     }
-    return out;
 }
 
-std::string readFile(const std::string& path) {
+// Empty with an error message when the file cannot be read.
+std::string readFile(const std::string& path, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) fatalAssetError(path, "file not found");
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "file not found";
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream data;
     data << in.rdbuf();
-    if (!in) fatalAssetError(path, "cannot be read");
+    if (!in) error = "cannot be read";
     return data.str();
 }
 
@@ -51,31 +56,46 @@ Texture2D::~Texture2D() {
 
 int Texture2D::liveCount() { return g_live; }
 
-RefPtr<Texture2D> Texture2D::createFromFile(const std::string& path) {
-    const DecodedImage decoded = decodeImage(readFile(path));
-    if (!decoded.error.empty()) fatalAssetError(path, decoded.error);
+Texture2D::Prepared Texture2D::prepareFile(const std::string& path) {
+    Prepared prepared;
+    prepared.path = path;
+    const std::string bytes = readFile(path, prepared.error);
+    if (!prepared.error.empty()) return prepared;
+    DecodedImage decoded = decodeImage(bytes);
+    prepared.error = std::move(decoded.error);
+    prepared.image = std::move(decoded.image);
+    premultiplyInPlace(prepared.image.rgba.data(), prepared.image.rgba.size() / 4);
+    return prepared;
+}
+
+RefPtr<Texture2D> Texture2D::createFromPrepared(Prepared&& prepared) {
+    const std::string& path = prepared.path;
+    if (!prepared.error.empty()) fatalAssetError(path, prepared.error);
+    const Image& image = prepared.image;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (decoded.image.width > maxSize || decoded.image.height > maxSize)
-        fatalAssetError(path, "image of " + std::to_string(decoded.image.width) + "x" +
-                                  std::to_string(decoded.image.height) + " exceeds the GL texture limit of " +
-                                  std::to_string(maxSize));
+    if (image.width > maxSize || image.height > maxSize)
+        fatalAssetError(path, "image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                                  " exceeds the GL texture limit of " + std::to_string(maxSize));
     RefPtr<Texture2D> texture(new Texture2D, AdoptRef{});
     texture->path_ = path;
-    texture->upload(decoded.image.rgba.data(), decoded.image.width, decoded.image.height);
+    texture->upload(image.rgba.data(), image.width, image.height);
     return texture;
 }
+
+RefPtr<Texture2D> Texture2D::createFromFile(const std::string& path) { return createFromPrepared(prepareFile(path)); }
 
 RefPtr<Texture2D> Texture2D::createFromRGBA(const uint8_t* rgba, int width, int height) {
+    std::vector<uint8_t> pixels(rgba, rgba + size_t(width) * size_t(height) * 4);
+    premultiplyInPlace(pixels.data(), size_t(width) * size_t(height));
     RefPtr<Texture2D> texture(new Texture2D, AdoptRef{});
-    texture->upload(rgba, width, height);
+    texture->upload(pixels.data(), width, height);
     return texture;
 }
 
-void Texture2D::upload(const uint8_t* rgba, int width, int height) {
+void Texture2D::upload(const uint8_t* pixels, int width, int height) {
     width_ = width;
     height_ = height;
-    const std::vector<uint8_t> pixels = premultiplied(rgba, size_t(width) * size_t(height));
     contextSerial_ = GLContext::serial();
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -85,7 +105,7 @@ void Texture2D::upload(const uint8_t* rgba, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 }  // namespace eng

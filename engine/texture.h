@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image_file.h"
 #include "math.h"
 #include "ref.h"
 
@@ -17,6 +18,17 @@ public:
     // Decodes and uploads an image file (absolute path). Stops the program
     // with a message naming the file when it is missing or not an image.
     static RefPtr<Texture2D> createFromFile(const std::string& path);
+    // An image file read, decoded and premultiplied, not yet uploaded: the
+    // part of createFromFile that needs no GL and may run on any thread.
+    struct Prepared {
+        std::string path;
+        Image image;        // premultiplied RGBA8, rows top to bottom
+        std::string error;  // empty when the file held an image
+    };
+    static Prepared prepareFile(const std::string& path);
+    // The rest, on the GL thread: stops the program as createFromFile does
+    // when the file was missing, not an image or too large.
+    static RefPtr<Texture2D> createFromPrepared(Prepared&& prepared);
     // Uploads straight RGBA8 pixels, rows top to bottom; premultiplies them.
     static RefPtr<Texture2D> createFromRGBA(const uint8_t* rgba, int width, int height);
 
@@ -33,7 +45,8 @@ public:
 
 private:
     Texture2D();
-    void upload(const uint8_t* rgba, int width, int height);
+    // The pixels are premultiplied already.
+    void upload(const uint8_t* pixels, int width, int height);
     unsigned name_ = 0;
     unsigned contextSerial_ = 0;  // the GL context the name belongs to
     int width_ = 0;

@@ -1,6 +1,11 @@
 // Texture cache by image file name.
 #include "engine/texture_cache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "engine/file_utils.h"
 #include "engine/texture.h"
 
@@ -18,6 +23,29 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return raw;
 }
 
+void TextureCache::preload(const std::vector<std::string>& fileNames) {
+    std::vector<std::string> wanted;
+    std::set<std::string> seen;
+    for (const std::string& name : fileNames)
+        if (!textures_.count(name) && seen.insert(name).second) wanted.push_back(name);
+    std::vector<Texture2D::Prepared> prepared(wanted.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < wanted.size(); i = next++)
+            prepared[i] = Texture2D::prepareFile(FileUtils::assetPath(wanted[i]));
+    };
+    // This thread works too.
+    const size_t workers = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t helpers = workers > 0 ? workers - 1 : 0;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // GL calls stay on this thread; the order is the list's.
+    for (size_t i = 0; i < wanted.size(); ++i)
+        textures_.emplace(wanted[i], Texture2D::createFromPrepared(std::move(prepared[i])));
+}
+
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
 void TextureCache::removeUnusedTextures() {
@@ -25,5 +53,11 @@ void TextureCache::removeUnusedTextures() {
 }
 
 size_t TextureCache::textureCount() const { return textures_.size(); }
+
+std::vector<std::string> TextureCache::fileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : textures_) names.push_back(entry.first);
+    return names;
+}
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ref.h"
 #include "texture.h"
@@ -22,14 +23,19 @@ public:
     // uses; the same pointer for the same name until the cache lets go of it.
     // A missing or broken image stops the program naming the file.
     Texture2D* addImage(const std::string& fileName);
+    // Loads the images not cached yet, decoding them on several threads and
+    // uploading them here, so that the addImage calls that follow find them.
+    // Call it on the GL thread before building a screen with many images.
+    void preload(const std::vector<std::string>& fileNames);
 
     // Lets go of every texture; those still held elsewhere stay alive.
     void removeAllTextures();
     // Frees the textures only the cache holds.
     void removeUnusedTextures();
 
-    // Textures the cache holds now.
+    // Textures the cache holds now, and their file names.
     size_t textureCount() const;
+    std::vector<std::string> fileNames() const;
 
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;

@@ -18,20 +18,7 @@ std::string levelKey(const char* format, int level) {
 
 eng::KeyValueStore& store() { return *eng::KeyValueStore::getInstance(); }
 
-}  // namespace
-
-std::string unlockKey(int level) { return levelKey("UnlockLevel%d", level); }
-std::string starsKey(int level) { return levelKey("LevelNo%d", level); }
-std::string twoStarKey(int level) { return levelKey("TowStarLevelNo%d", level); }
-std::string threeStarKey(int level) { return levelKey("ThreeStarLevelNo%d", level); }
-
-void unlockFirstLevel() { store().setBoolForKey(unlockKey(1), true); }
-
-bool isLevelUnlocked(int level) { return store().getBoolForKey(unlockKey(level)); }
-
-int starsOf(int level) { return store().getIntegerForKey(starsKey(level)); }
-
-void recordSolved(int level, int rating) {
+void recordSolvedEntries(int level, int rating) {
     eng::KeyValueStore& s = store();
     if (rating == 3) {
         s.setBoolForKey(threeStarKey(level), true);
@@ -46,6 +33,25 @@ void recordSolved(int level, int rating) {
             s.setIntegerForKey(starsKey(level), 1);
     }
     s.setBoolForKey(unlockKey(level + 1), true);
+}
+
+}  // namespace
+
+std::string unlockKey(int level) { return levelKey("UnlockLevel%d", level); }
+std::string starsKey(int level) { return levelKey("LevelNo%d", level); }
+std::string twoStarKey(int level) { return levelKey("TowStarLevelNo%d", level); }
+std::string threeStarKey(int level) { return levelKey("ThreeStarLevelNo%d", level); }
+
+void unlockFirstLevel() { store().setBoolForKey(unlockKey(1), true); }
+
+bool isLevelUnlocked(int level) { return store().getBoolForKey(unlockKey(level)); }
+
+int starsOf(int level) { return store().getIntegerForKey(starsKey(level)); }
+
+void recordSolved(int level, int rating) {
+    // One transaction: a kill between the rating and the unlock must not
+    // leave a solved level whose successor stays locked.
+    store().writeTogether([&] { recordSolvedEntries(level, rating); });
 }
 
 }  // namespace trellimar

@@ -19,9 +19,9 @@ void unlockFirstLevel();
 bool isLevelUnlocked(int level);
 // The stored best rating; callers show stars only for 1, 2 or 3.
 int starsOf(int level);
-// Records a solve of level with rating 1..3 and unlocks the next level. The
-// flags, read before anything is written, keep a worse result from
-// overwriting a better one.
+// Records a solve of level with rating 1..3 and unlocks the next level, as
+// one transaction that a kill cannot split. The flags, read before anything
+// is written, keep a worse result from overwriting a better one.
 void recordSolved(int level, int rating);
 
 }  // namespace trellimar

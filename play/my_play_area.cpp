@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -16,6 +17,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/texture_cache.h"
 #include "game/game_state.h"
 #include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
@@ -37,6 +39,18 @@ std::string pieceFrame(int k) { return "shape_" + std::to_string(k) + ".png"; }
 
 // The level to build; a number outside the catalogue never reads past it.
 const LevelLayout& currentLevel() { return levelLayout(std::clamp(int(WhichLevel), 1, int(kLevelCount))); }
+
+// Every image file the screen is built from, so they can be decoded together.
+std::vector<std::string> screenImages() {
+    std::vector<std::string> images = {
+        "ipad_bg_game_screen_back.png", "ipad_bg_game_screen_front.png", "ipad_bg_game_screen@2x.png",
+        "dummy.jpg", "ipad_game_board@2x.png", "ipad_bg_game_screen_2@2x-01.png", "shape_bg1.png",
+        "ipad_btn_pause@2x.png", "ipad_btn_retry@2x.png", "ipad_btn_up@2x.png", "ipad_btn_down@2x.png"};
+    const LevelLayout& level = currentLevel();
+    for (int r = 0; r < kBoardSize; ++r)
+        for (int c = 0; c < kBoardSize; ++c) images.push_back("shape_bg" + std::to_string(level.cell(r, c)) + ".png");
+    return images;
+}
 
 }  // namespace
 
@@ -68,6 +82,7 @@ bool MyPlayArea::init() {
     Time = 0;
     Minutes = 0;
     eng::logDebug("level " + std::to_string(WhichLevel) + " opened");
+    director->getTextureCache()->preload(screenImages());
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("AllShapes.plist");
 
     auto back = eng::Sprite::create("ipad_bg_game_screen_back.png");

@@ -61,6 +61,9 @@ bool PauseScreen::onTouchBegan(eng::Touch* touch) {
 }
 
 void PauseScreen::leaveFor(eng::Sprite* button, bool retry) {
+    // A resume still on its way must not run in the outgoing scene: it
+    // would hide the banner the next screen asks for.
+    unschedule("RemoveClass");
     playClick();
     stopAllInput();
     button->setOpacity(254);

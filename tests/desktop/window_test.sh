@@ -31,9 +31,14 @@ TABLE
 start_game "$work" drag --size 800x600 --data-dir "$work/data-drag" --verbose
 xprop -id "$game_window" WM_CLASS | grep -q '"trellimar"' || fail "WM_CLASS is not trellimar (the menu entry's StartupWMClass)"
 # _NET_WM_ICON: width, height, then one ARGB value a pixel; most of the icon is opaque.
-icon=$(xprop -id "$game_window" -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ',' |
-       awk '{for (i = 5; i <= NF; ++i) lit += ($i != 0); print $3 "x" $4, lit}')
-read -r icon_size icon_lit <<< "$icon"
+# The window shows before its icon is set: give the icon a moment.
+for _ in $(seq 1 50); do
+  icon=$(xprop -id "$game_window" -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ',' |
+         awk '{for (i = 5; i <= NF; ++i) lit += ($i != 0); print $3 "x" $4, lit + 0}')
+  read -r icon_size icon_lit <<< "$icon"
+  [ "$icon_size" = "256x256" ] && break
+  sleep 0.1
+done
 [ "$icon_size" = "256x256" ] || fail "the window icon is '$icon_size', expected 256x256"
 [ "$icon_lit" -gt 32768 ] || fail "the window icon is mostly empty ($icon_lit pixels drawn)"
 

@@ -80,7 +80,8 @@ public:
     void round(int number) {
         const int level = chooseLevel();
         SCOPED_TRACE("round " + std::to_string(number) + ", level " + std::to_string(level));
-        GameSession session(work_.path() + "/r" + std::to_string(number), kWidth, kHeight,
+        fs::remove_all(work_.file("round"));
+        GameSession session(work_.file("round"), kWidth, kHeight,
                             {"--start-level", std::to_string(level)}, dataDir_);
         nlohmann::json d = session.dump();
         checkRestart(d.at("store"));
@@ -102,7 +103,13 @@ public:
             ++stepNumber;
             const auto start = Clock::now();
             session.send(lines);
-            d = session.dump();
+            try {
+                d = session.dump();
+            } catch (const std::exception&) {
+                ADD_FAILURE() << "the game stopped answering during " << kind << " and exited with "
+                              << session.finish();
+                return false;
+            }
             took_[kind] = std::chrono::duration<double>(Clock::now() - start).count();
             known_ = mergedProgress(known_, d.at("store"));
             return true;
@@ -111,35 +118,37 @@ public:
         const PlayGeometry g{float(kWidth), float(kHeight)};
         // Two levels a round: the second one starts from the victory
         // overlay's next button, a scene change right after the write.
-        for (int current = level; current <= std::min(level + 1, 30); ++current) {
+        for (int current = level; current <= std::min(level + 1, 30) && !::testing::Test::HasFailure(); ++current) {
             if (!step("load", "wait 2.5\n")) return;
             const std::vector<Placement>& placements = solutionOf(current);
             for (size_t i = 0; i < placements.size(); ++i) {
                 const Placement& p = placements[i];
                 if (!step("drag", g.dragFromTray(d, p) + "wait 1.2\n")) return;
-                // A fitted piece picked up and put back counts again: fewer
-                // stars, so that worse results meet better ones.
+                // A fitted piece picked up and put back where it was counts
+                // again: fewer stars, so that worse results meet better ones.
                 for (int e = 0; i == 0 && e < extraMoves; ++e) {
                     const auto& board = pieceEntry(d, p.piece).at("board");
                     const eng::Vec2 grip = g.pointOnPiece(
                         p.piece, {board.at("x").get<float>(), board.at("y").get<float>()},
                         board.at("scaleX").get<float>());
-                    if (!step("drag", dragLine(grip, g.fittedCentre(p)) + "wait 1.2\n")) return;
+                    if (!step("drag", dragLine(grip, grip) + "wait 1.2\n")) return;
                 }
             }
             // The overlay opens 1.5 s after the solve and writes at once.
             if (!step("victory", "wait 1.0\n")) return;
-            EXPECT_GE(d.at("store").value("LevelNo" + std::to_string(current), 0), 1) << "level not solved";
+            EXPECT_GE(d.at("store").value("LevelNo" + std::to_string(current), 0), 1) << "level " << current << " not solved (" << extraMoves
+                << " extra moves): layers " << d.at("layers").dump() << ", play "
+                << d.value("play", nlohmann::json()).value("moveCount", -1) << " moves";
             if (current == 30) break;
             if (!step("next", tapAt(1024 * g.factorX, 386 * g.factorY) + "wait 1.1\n")) return;
         }
-        killDuring(session, "idle", "wait 0.1\n");
+        if (!::testing::Test::HasFailure()) killDuring(session, "idle", "wait 0.1\n");
     }
 
     // A last start without a kill, reading what the rounds left.
     void finalCheck() {
         SCOPED_TRACE("final restart");
-        GameSession session(work_.path() + "/final", kWidth, kHeight, {}, dataDir_);
+        GameSession session(work_.file("final"), kWidth, kHeight, {}, dataDir_);
         checkRestart(session.dump().at("store"));
         EXPECT_EQ(session.finish(), 0);
         EXPECT_GE(known_.value("LevelNo1", 0), 1) << "no level was ever solved";

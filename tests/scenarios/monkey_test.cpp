@@ -124,7 +124,6 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     for (const auto& l : reach.layers) std::printf(" %s", l.c_str());
     std::printf("; %d victories; levels unlocked up to %d\n", reach.victories, reach.highestUnlocked);
 
-    std::ofstream("/tmp/relw/monkey-last.txt") << script;  // TEMP
     if (!failure.empty()) {
         const std::string file = "monkey-seed-" + std::to_string(seed) + ".txt";
         std::ofstream(file) << script;

@@ -121,10 +121,12 @@ TEST(VictoryProgress, OneThenThreeThenTwoStarsKeepsTheBestAndTheLevelSelectShows
     EXPECT_EQ(d.at("store").value("LevelNo1", 0), 1);
     EXPECT_TRUE(d.at("store").value("UnlockLevel2", false));
 
+    size_t hostBefore = d.at("host").size();
     game.tap(at.victoryRetry());
     game.wait(0.5 + 2.5);
     d = game.dump();
     ASSERT_FALSE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(hostMethods(d, hostBefore), std::vector<std::string>{"hideBannerAd"});
     EXPECT_EQ(d.at("play").at("moveCount"), 0);
     d = game.solve(1, 4);
     EXPECT_EQ(starsShown(d), 3);
@@ -141,10 +143,12 @@ TEST(VictoryProgress, OneThenThreeThenTwoStarsKeepsTheBestAndTheLevelSelectShows
     EXPECT_TRUE(store.value("ThreeStarLevelNo1", false));
     EXPECT_TRUE(store.value("TowStarLevelNo1", false));
 
+    hostBefore = d.at("host").size();
     game.tap(at.victoryLevelSelect());
     game.wait(0.5 + 2.6);
     d = game.dump();
     ASSERT_EQ(d.at("scene"), "LevelScreen");
+    EXPECT_EQ(hostMethods(d, hostBefore), (std::vector<std::string>{"hideBannerAd", "moveBannerAdAtBottom"}));
     const nlohmann::json& button1 = spriteOf(d, "ipad_btn_level_1_sel@2x.png");
     for (const auto& star : childrenOf(d, button1.at("id")))
         EXPECT_TRUE(star.at("visible")) << star.at("frame");

@@ -215,7 +215,8 @@ std::string Monkey::solveStep(const nlohmann::json& dump) {
         if (inWindow(geometry_.trayTouchPoint(dump, p.piece), width_, height_))
             return geometry_.dragFromTray(dump, p) + settle;
         const eng::Vec2 grip = geometry_.pointOnPiece(p.piece, at, scale);
-        if (scale > 0 && inWindow(grip, width_, height_)) return dragLine(grip, target, 0.3) + settle;
+        // A piece picked on the board keeps its offset from the finger.
+        if (scale > 0 && inWindow(grip, width_, height_)) return dragLine(grip, grip + (target - at), 0.3) + settle;
     }
     return tapSeen(dump);
 }

@@ -100,7 +100,6 @@ std::vector<std::string> storeProblems(const nlohmann::json& store) {
             problems.push_back(key + " = " + value.dump());
         }
     }
-    if (!flagOf(store, "UnlockLevel1")) problems.push_back("level 1 is locked");
     for (int level = 1; level <= kLevels; ++level) {
         const int rating = ratingOf(store, level);
         const std::string n = std::to_string(level);

@@ -16,7 +16,7 @@ std::vector<std::string> stateProblems(const nlohmann::json& dump);
 
 // The store's own rules: only known keys, no entry false, ratings 1 to 3,
 // the star flags matching the rating, a solved level's successor unlocked
-// and an unlocked level's predecessor solved, level 1 unlocked.
+// and an unlocked level's predecessor solved.
 std::vector<std::string> storeProblems(const nlohmann::json& store);
 
 // Progress that `before` held and `after` does not: a key gone, a rating

@@ -119,7 +119,8 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
         << "sleep 9\n"
         << "source " << dir.path() << "/plan.sh\n"
         << "kill -TERM $pid\nwait $pid\n";
-    const std::string command = "MESA_GLES_VERSION_OVERRIDE=2.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
+    // The tests run with SDL on its offscreen driver; the window needs X.
+    const std::string command = "env -u SDL_VIDEODRIVER MESA_GLES_VERSION_OVERRIDE=2.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
                                 std::to_string(kW) + "x" + std::to_string(kH) + "x24' bash " + dir.path() +
                                 "/session.sh";
     ASSERT_EQ(std::system(command.c_str()), 0);

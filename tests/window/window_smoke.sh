@@ -5,6 +5,7 @@
 # usage: window_smoke.sh PROGRAM
 set -euo pipefail
 program=$1
+unset SDL_VIDEODRIVER  # the window needs X, not the offscreen driver tests use
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,0 +1,141 @@
+// Building the level-30 play scene at 2048 x 1536 with the texture cache
+// emptied first, as the game empties it before every play scene, so every
+// image the scene shows is decoded and uploaded again. Beside it: decoding
+// the scene's images alone (read, decode, one after another), and the build
+// with literal pixel tests (the build asks none, so the two agree). After
+// the usual output a table; the build is then timed again on two cores
+// (taskset -c 0,1, LP_NUM_THREADS=2) in a child process.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/support/bench_gl.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/image_file.h"
+#include "engine/scene.h"
+#include "engine/texture_cache.h"
+#include "game/game_state.h"
+#include "play/my_play_area.h"
+#include "services/pixel_collision_mode.h"
+
+namespace trellimar::bench {
+namespace {
+
+constexpr int kW = 2048, kH = 1536;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+eng::RefPtr<eng::Scene> buildLevel30() {
+    WhichLevel = 30;
+    return MyPlayArea::createScene();
+}
+
+void sceneBuild(benchmark::State& state, bool literal) {
+    ensureHeadlessWindow(kW, kH);
+    setLiteralPixelTests(literal);
+    eng::Director* director = eng::Director::getInstance();
+    eng::TextureCache* cache = director->getTextureCache();
+    for (auto _ : state) {
+        director->reset();
+        cache->removeAllTextures();
+        const auto start = Clock::now();
+        eng::RefPtr<eng::Scene> scene = buildLevel30();
+        state.SetIterationTime(seconds(Clock::now() - start));
+        state.counters["textures"] = double(cache->textureCount());
+    }
+    director->reset();
+    setLiteralPixelTests(false);
+}
+
+// The images one build of the scene loads through the texture cache.
+std::vector<std::string> sceneImages() {
+    ensureHeadlessWindow(kW, kH);
+    eng::Director* director = eng::Director::getInstance();
+    director->reset();
+    director->getTextureCache()->removeAllTextures();
+    eng::RefPtr<eng::Scene> scene = buildLevel30();
+    std::vector<std::string> names = director->getTextureCache()->fileNames();
+    scene.reset();
+    director->reset();
+    return names;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+void decodeOnly(benchmark::State& state) {
+    const std::vector<std::string> names = sceneImages();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const std::string& name : names) {
+            const eng::DecodedImage decoded = eng::decodeImage(fileBytes(eng::FileUtils::assetPath(name)));
+            benchmark::DoNotOptimize(decoded.image.rgba.data());
+        }
+        state.SetIterationTime(seconds(Clock::now() - start));
+    }
+    state.counters["images"] = double(names.size());
+}
+
+void BM_SceneBuild_Quick(benchmark::State& s) { sceneBuild(s, false); }
+void BM_SceneBuild_Literal(benchmark::State& s) { sceneBuild(s, true); }
+void BM_DecodeSceneImages_Serial(benchmark::State& s) { decodeOnly(s); }
+
+BENCHMARK(BM_SceneBuild_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SceneBuild_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DecodeSceneImages_Serial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class Table : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("\nlevel-30 play scene at %dx%d, LP_NUM_THREADS=%s\n", kW, kH, threads ? threads : "(all)");
+        std::printf("%-44s %10s %12s\n", "", "quick ms", "literal ms");
+        std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"],
+                    times_["BM_SceneBuild_Literal"]);
+        std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", times_["BM_DecodeSceneImages_Serial"]);
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace trellimar::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    trellimar::bench::Table reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Again on two cores, as a small machine or CI runs it.
+    if (!std::getenv("LP_NUM_THREADS")) {
+        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+        const std::string command = "LP_NUM_THREADS=2 taskset -c 0,1 " + self + " --benchmark_filter=Quick\\|Decode";
+        if (std::system(command.c_str()) != 0) return 1;
+    }
+    return 0;
+}
