@@ -91,13 +91,28 @@ void decodeOnly(benchmark::State& state) {
     state.counters["images"] = double(names.size());
 }
 
+// What the scene does first: its images decoded on threads, uploaded here.
+void preloadImages(benchmark::State& state) {
+    const std::vector<std::string> names = sceneImages();
+    eng::TextureCache* cache = eng::Director::getInstance()->getTextureCache();
+    for (auto _ : state) {
+        cache->removeAllTextures();
+        const auto start = Clock::now();
+        cache->preload(names);
+        state.SetIterationTime(seconds(Clock::now() - start));
+    }
+    cache->removeAllTextures();
+}
+
 void BM_SceneBuild_Quick(benchmark::State& s) { sceneBuild(s, false); }
 void BM_SceneBuild_Literal(benchmark::State& s) { sceneBuild(s, true); }
 void BM_DecodeSceneImages_Serial(benchmark::State& s) { decodeOnly(s); }
+void BM_PreloadSceneImages(benchmark::State& s) { preloadImages(s); }
 
 BENCHMARK(BM_SceneBuild_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SceneBuild_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DecodeSceneImages_Serial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PreloadSceneImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class Table : public benchmark::ConsoleReporter {
 public:
@@ -115,6 +130,7 @@ public:
         std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"],
                     times_["BM_SceneBuild_Literal"]);
         std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", times_["BM_DecodeSceneImages_Serial"]);
+        std::printf("%-44s %10.2f\n", "its images decoded on threads and uploaded", times_["BM_PreloadSceneImages"]);
         std::fflush(stdout);
     }
 
@@ -134,7 +150,7 @@ int main(int argc, char** argv) {
     // Again on two cores, as a small machine or CI runs it.
     if (!std::getenv("LP_NUM_THREADS")) {
         const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-        const std::string command = "LP_NUM_THREADS=2 taskset -c 0,1 " + self + " --benchmark_filter=Quick\\|Decode";
+        const std::string command = "LP_NUM_THREADS=2 taskset -c 0,1 " + self + " --benchmark_filter=Quick\\|Decode\\|Preload";
         if (std::system(command.c_str()) != 0) return 1;
     }
     return 0;

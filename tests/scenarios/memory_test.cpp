@@ -111,9 +111,15 @@ private:
 
 TEST(Memory, StaysFlatOverManySceneChanges) {
     TempDir dir;
-    GameSession session(dir.path(), kWidth, kHeight, {"--start-level", "1"});
+    GameSession session(dir.path(), kWidth, kHeight);
+    // From the splash through the main menu's play button to level 1.
+    session.wait(2.6 + 1.5);
+    session.send(tapOn(session.dump(), "ipad_btn_play@2x.png"));
+    session.wait(1.0 + 0.6 + 3.0);
+    session.send(tapOn(session.dump(), "ipad_btn_level_1_sel@2x.png"));
+    session.wait(1.7 + 2.5);
+    ASSERT_EQ(session.dump().at("scene"), "MyPlayArea");
     SceneChanges changes(session);
-    session.wait(2.5);
 
     changes.round();
     ASSERT_FALSE(::testing::Test::HasFailure());
@@ -123,6 +129,7 @@ TEST(Memory, StaysFlatOverManySceneChanges) {
     while (changes.count() < target && !::testing::Test::HasFailure()) {
         changes.round();
         const nlohmann::json d = session.dump();
+        std::printf("TEMP %d %ld\n", changes.count(), residentKb(session.pid()));
         ASSERT_EQ(d.at("textures"), first.at("textures")) << "after " << changes.count() << " scene changes";
     }
     const long endKb = residentKb(session.pid());
