@@ -101,6 +101,18 @@ public:
         return {rss, peak};
     }
 
+    void printMappings() const {
+        std::system(("python3 - " + std::to_string(pid_) + " <<'EOF'\n"
+"import sys,re,collections\n"
+"agg=collections.Counter();cur=None\n"
+"for line in open('/proc/%s/smaps'%sys.argv[1]):\n"
+"    if re.match(r'^[0-9a-f]+-[0-9a-f]+ ',line):\n"
+"        parts=line.split();cur=parts[5] if len(parts)>5 else '[anon]'\n"
+"    elif line.startswith('Rss:'): agg[cur]+=int(line.split()[1])\n"
+"for k,v in agg.most_common(6): print('%8.1f MB %s'%(v/1024,k))\n"
+"EOF").c_str());
+    }
+
 private:
     pid_t pid_ = -1;
     std::FILE* toGame_ = nullptr;
@@ -143,21 +155,21 @@ eng::Vec2 trayTouchPoint(const nlohmann::json& d, int piece) {
 }
 
 void allLevelsMemory(benchmark::State& state) {
-    constexpr int kW = 2048, kH = 1536;
-    const float fx = kW / 2048.0f, fy = kH / 1536.0f;
+    const int kW = int(state.range(0)), kH = int(state.range(1));
+    const float fx = float(kW) / 2048, fy = float(kH) / 1536;
     for (auto _ : state) {
         const auto start = Clock::now();
         Game game(kW, kH, false, false);
         // Splash, main menu's play button, the level select's first level.
-        game.send("wait 4.1\n" + line("tap", {1000 * fx, 1160 * kH / 2732.0f}) + "wait 4.6\n" +
-                  line("tap", {185 * kW / 1024.0f, 594 * kH / 768.0f}) + "wait 1.6\n");
+        game.send("wait 4.1\n" + line("tap", {1000 * fx, 1160 * float(kH) / 2732}) + "wait 4.6\n" +
+                  line("tap", {185 * float(kW) / 1024, 594 * float(kH) / 768}) + "wait 1.6\n");
         int solved = 0;
         for (int level = 1; level <= 30; ++level) {
             game.send("wait 2.5\n");
             for (const Placement& p : solutionOf(level)) {
                 const eng::Vec2 from = trayTouchPoint(game.dump(), p.piece);
                 const PieceShape& s = pieceShape(p.piece);
-                const eng::Vec2 cell = play::BoardGeometry::forWindow(kW, kH, fy)
+                const eng::Vec2 cell = play::BoardGeometry::forWindow(float(kW), float(kH), fy)
                                            .cellCentre(p.row + s.anchorCellRow(), p.column + s.anchorCellCol());
                 const eng::Vec2 to(cell.x + s.snapOffset.x * fy, cell.y + s.snapOffset.y * fy);
                 game.send(line("drag", {from.x, from.y, to.x, to.y, 0.3f}) + "wait 1.2\n");
@@ -165,9 +177,12 @@ void allLevelsMemory(benchmark::State& state) {
             game.send("wait 2.0\n");
             const nlohmann::json d = game.dump();
             if (d.at("state").at("CountMoves") == int(solutionOf(level).size())) ++solved;
+            if (level == 1) state.counters["level1_MB"] = game.memory().first;
+            if (std::getenv("TRELLIMAR_BENCH_TRACE")) std::fprintf(stderr, "level %d: %.1f MB\n", level, game.memory().first);
             if (level < 30) game.send(line("tap", {1024 * fx, 386 * fy}) + "wait 1.1\n");
         }
         game.dumpPath();
+        if (std::getenv("TRELLIMAR_BENCH_TRACE")) game.printMappings();
         const auto [rss, peak] = game.memory();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["rss_MB"] = rss;
@@ -183,7 +198,8 @@ void BM_AllLevelsMemory(benchmark::State& s) { allLevelsMemory(s); }
 
 BENCHMARK(BM_ColdStart_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ColdStart_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_AllLevelsMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+// The headless default and the desktop's default window.
+BENCHMARK(BM_AllLevelsMemory)->Args({2048, 1536})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 class Table : public benchmark::ConsoleReporter {
 public:
@@ -191,19 +207,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                results_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run;
+                results_[run.benchmark_name().substr(0, run.benchmark_name().find("/iter"))] = run;
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nthe real program, headless at 2048x1536\n");
+        std::printf("\nthe real program, headless\n");
         std::printf("%-44s %10s %12s\n", "", "quick", "literal");
-        std::printf("%-44s %10.1f %12.1f\n", "cold start to the first drawn frame, ms", time("BM_ColdStart_Quick"),
+        std::printf("%-44s %10.1f %12.1f\n", "cold start to the first drawn frame at 2048x1536, ms", time("BM_ColdStart_Quick"),
                     time("BM_ColdStart_Literal"));
-        const auto memory = results_.find("BM_AllLevelsMemory");
-        if (memory != results_.end())
-            std::printf("%-44s %10.1f\n%-44s %10.1f\n", "resident after all 30 levels, MB",
-                        double(memory->second.counters.at("rss_MB")), "peak resident over them, MB",
+        for (const char* size : {"2048/1536", "1024/768"}) {
+            const auto memory = results_.find(std::string("BM_AllLevelsMemory/") + size);
+            if (memory == results_.end()) continue;
+            std::printf("%-44s %10.1f\n%-44s %10.1f\n", ("resident after all 30 levels at " + std::string(size) + ", MB").c_str(),
+                        double(memory->second.counters.at("rss_MB")), "  its peak over them, MB",
                         double(memory->second.counters.at("peak_MB")));
+        }
         std::fflush(stdout);
     }
 

@@ -6,12 +6,25 @@
 #include <set>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/file_utils.h"
 #include "engine/texture.h"
 
 namespace eng {
 
-TextureCache::TextureCache() = default;
+TextureCache::TextureCache() {
+#if defined(__GLIBC__)
+    // Decoded images are large and short-lived. glibc gives the first one a
+    // mapping of its own, but on freeing it raises its threshold, so later
+    // images land in the heap and stay resident after they are freed (some
+    // 100 MB over the 30 levels at 2048 x 1536). A fixed threshold keeps
+    // every large block in a mapping that is returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 TextureCache::~TextureCache() = default;
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {

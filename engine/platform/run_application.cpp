@@ -1,5 +1,7 @@
 // Start-up of either back end: surface attributes, the surface, the launch
 // event, then the frame loop of the desktop window or the headless driver.
+#include <malloc.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -58,6 +60,14 @@ void setWindowIcon(GLContext& context, const std::string& asset) {
 }  // namespace
 
 int runApplication(Application& app, const RunOptions& options) {
+#ifdef __GLIBC__
+    // Every scene change frees and decodes images of megabytes. glibc raises
+    // its mmap threshold to the largest block freed, after which such buffers
+    // come from the heap and leave it fragmented: the resident size then
+    // climbs by tens of megabytes over a few hundred scene changes. A fixed
+    // threshold keeps big buffers in mappings of their own, returned whole.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     app.initGLContextAttrs();
     std::unique_ptr<GLContext> context = createSurface(options);
     if (!context) {

@@ -137,8 +137,8 @@ TEST(DataDirectory, MissingIsCreatedAndUnwritableKeepsProgressInMemory) {
     const auto run = [&](const fs::path& data) {
         fs::remove_all(dir.file("out"));
         fs::create_directories(dir.file("out"));
-        return runProgram({"--headless", "--script", dir.file("script"), "--size", "320x240", "--out",
-                           dir.file("out"), "--data-dir", data.string()});
+        return runProgram({"--headless", "--script", dir.file("script"), "--size", "320x240", "--out", dir.file("out"),
+                           "--data-dir", data.string()});
     };
     const auto store = [&] { return readJson(dir.file("out/d.json")).at("store"); };
 
@@ -189,16 +189,11 @@ TEST(BrokenAsset, StopsTheGameNamingTheFile) {
         const char* file;
         bool inPlay;
     } cases[] = {
-        {"image", "SplashAndroid.png", false},
-        {"image", "ipad_background@2x-01.jpg", false},
-        {"atlas", "AllShapes.plist", true},
-        {"atlas image", "AllShapes.png", true},
-        {"font", "fonts/Birdy Game.ttf", true},
-        {"particle file", "veloriant.plist", true},
-        {"shader", "SolidColorShader.vsh", true},
-        {"shader", "SolidColorShader.fsh", true},
-        {"sound", "btn_click.mp3", true},
-        {"music", "bg_plomvex.mp3", false},
+        {"image", "SplashAndroid.png", false},    {"image", "ipad_background@2x-01.jpg", false},
+        {"atlas", "AllShapes.plist", true},       {"atlas image", "AllShapes.png", true},
+        {"font", "fonts/Birdy Game.ttf", true},   {"particle file", "veloriant.plist", true},
+        {"shader", "SolidColorShader.vsh", true}, {"shader", "SolidColorShader.fsh", true},
+        {"sound", "btn_click.mp3", true},         {"music", "bg_plomvex.mp3", false},
     };
     const struct Damage {
         const char* name;
@@ -226,8 +221,7 @@ TEST(BrokenAsset, StopsTheGameNamingTheFile) {
             d.apply(asset, original);
             std::vector<std::string> args = c.inPlay ? play : menu;
             args.insert(args.end(), {"--assets", assets.string()});
-            const ProcessResult r =
-                runScript(dir.file("run"), c.inPlay ? playScript : menuScript, 1024, 768, args);
+            const ProcessResult r = runScript(dir.file("run"), c.inPlay ? playScript : menuScript, 1024, 768, args);
             EXPECT_EQ(r.exitCode, 3) << r.err;
             // The name as the game uses it (images give their whole path).
             EXPECT_NE(r.err.find(std::string(c.file) + "\": "), std::string::npos) << r.err;
@@ -238,14 +232,14 @@ TEST(BrokenAsset, StopsTheGameNamingTheFile) {
 
 TEST(ScriptLine, MalformedLineIsRefusedNamingItsNumber) {
     const char* lines[] = {
-        "tap 10",        "wait",          "wait -1",          "wait soon",       "wait 1e9", "drag 1 2 3",
-        "down 1 2 3",    "tap 1e999 5",   "tap nan 5",        "drag 1 2 3 4 -1", "screenshot",
-        "dump ../escape", "background now", "WAIT 1",
+        "tap 10",      "wait",      "wait -1",         "wait soon",  "wait 1e9",       "drag 1 2 3",     "down 1 2 3",
+        "tap 1e999 5", "tap nan 5", "drag 1 2 3 4 -1", "screenshot", "dump ../escape", "background now", "WAIT 1",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         TempDir dir;
-        const ProcessResult r = runScript(dir.path(), std::string("wait 0.1\n# fine\n") + line + "\nwait 1\n", 320, 240);
+        const ProcessResult r =
+            runScript(dir.path(), std::string("wait 0.1\n# fine\n") + line + "\nwait 1\n", 320, 240);
         EXPECT_EQ(r.exitCode, 4);
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(line), std::string::npos) << r.err;

@@ -81,8 +81,7 @@ public:
         const int level = chooseLevel();
         SCOPED_TRACE("round " + std::to_string(number) + ", level " + std::to_string(level));
         fs::remove_all(work_.file("round"));
-        GameSession session(work_.file("round"), kWidth, kHeight,
-                            {"--start-level", std::to_string(level)}, dataDir_);
+        GameSession session(work_.file("round"), kWidth, kHeight, {"--start-level", std::to_string(level)}, dataDir_);
         nlohmann::json d = session.dump();
         checkRestart(d.at("store"));
         if (::testing::Test::HasFailure()) return;
@@ -128,17 +127,18 @@ public:
                 // again: fewer stars, so that worse results meet better ones.
                 for (int e = 0; i == 0 && e < extraMoves; ++e) {
                     const auto& board = pieceEntry(d, p.piece).at("board");
-                    const eng::Vec2 grip = g.pointOnPiece(
-                        p.piece, {board.at("x").get<float>(), board.at("y").get<float>()},
-                        board.at("scaleX").get<float>());
+                    const eng::Vec2 grip =
+                        g.pointOnPiece(p.piece, {board.at("x").get<float>(), board.at("y").get<float>()},
+                                       board.at("scaleX").get<float>());
                     if (!step("drag", dragLine(grip, grip) + "wait 1.2\n")) return;
                 }
             }
             // The overlay opens 1.5 s after the solve and writes at once.
             if (!step("victory", "wait 1.0\n")) return;
-            EXPECT_GE(d.at("store").value("LevelNo" + std::to_string(current), 0), 1) << "level " << current << " not solved (" << extraMoves
-                << " extra moves): layers " << d.at("layers").dump() << ", play "
-                << d.value("play", nlohmann::json()).value("moveCount", -1) << " moves";
+            EXPECT_GE(d.at("store").value("LevelNo" + std::to_string(current), 0), 1)
+                << "level " << current << " not solved (" << extraMoves << " extra moves): layers "
+                << d.at("layers").dump() << ", play " << d.value("play", nlohmann::json()).value("moveCount", -1)
+                << " moves";
             if (current == 30) break;
             if (!step("next", tapAt(1024 * g.factorX, 386 * g.factorY) + "wait 1.1\n")) return;
         }

@@ -129,7 +129,6 @@ TEST(Memory, StaysFlatOverManySceneChanges) {
     while (changes.count() < target && !::testing::Test::HasFailure()) {
         changes.round();
         const nlohmann::json d = session.dump();
-        std::printf("TEMP %d %ld\n", changes.count(), residentKb(session.pid()));
         ASSERT_EQ(d.at("textures"), first.at("textures")) << "after " << changes.count() << " scene changes";
     }
     const long endKb = residentKb(session.pid());

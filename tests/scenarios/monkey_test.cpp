@@ -9,6 +9,8 @@
 // TRELLIMAR_MONKEY_EVENTS (default 5000) sets the events per seed;
 // TRELLIMAR_MONKEY_SEEDS is a count n (seeds 1..n, default 3) or a list of
 // seeds such as "7,12".
+#include "tests/support/monkey.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include <sstream>
 
 #include "tests/support/game_session.h"
-#include "tests/support/monkey.h"
 #include "tests/support/monkey_checks.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,7 +70,9 @@ void noteReach(Reach& reach, const nlohmann::json& d, const nlohmann::json& prev
         if (d.at("store").value("UnlockLevel" + std::to_string(level), false)) reach.highestUnlocked = level;
     const auto& layers = d.at("layers");
     const auto had = previous.is_null() ? layers : previous.at("layers");
-    const auto victory = [](const nlohmann::json& l) { return std::find(l.begin(), l.end(), "VictoryScreen") != l.end(); };
+    const auto victory = [](const nlohmann::json& l) {
+        return std::find(l.begin(), l.end(), "VictoryScreen") != l.end();
+    };
     if (victory(layers) && !victory(had)) ++reach.victories;
 }
 
@@ -119,8 +122,8 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     const int exitCode = session.finish();
     if (failure.empty() && exitCode != 0) failure = "the game exited with " + std::to_string(exitCode);
 
-    std::printf("monkey seed %d at %dx%d: %d events, %d dumps, %d frames; layers seen:", seed, size.width,
-                size.height, events, dumps, d.is_null() ? 0 : d.at("frame").get<int>());
+    std::printf("monkey seed %d at %dx%d: %d events, %d dumps, %d frames; layers seen:", seed, size.width, size.height,
+                events, dumps, d.is_null() ? 0 : d.at("frame").get<int>());
     for (const auto& l : reach.layers) std::printf(" %s", l.c_str());
     std::printf("; %d victories; levels unlocked up to %d\n", reach.victories, reach.highestUnlocked);
 

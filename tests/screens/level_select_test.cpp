@@ -140,7 +140,7 @@ TEST_F(LevelSelect, ButtonsOfTheHiddenPageCannotBeHit) {
     game_ = std::make_unique<ScreenGame>(1024, 768, std::vector<std::string>{}, data_.path());
     game_->toMenu();
     game_->toLevelSelect();
-    const ScreenPoints& at = game_->points();
+    const ScreenPoints at = game_->points();  // the second game below has the same size
     game_->tap(at.levelButton(1));
     game_->wait(0.3);
     const nlohmann::json d = game_->dump();

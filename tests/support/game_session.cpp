@@ -1,6 +1,7 @@
 // Pipes to and from a child trellimar process.
 #include "tests/support/game_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,9 @@ GameSession::GameSession(const std::string& workDir, int width, int height,
     // next line sent.
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+    // Close-on-exec: games started side by side must not inherit each
+    // other's pipes, or none of them would ever see the end of its input.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);

@@ -75,17 +75,28 @@ Monkey::Kind Monkey::pick(bool inLevel) {
 std::string Monkey::nextEvent(const nlohmann::json& dump) {
     const bool inLevel = dump.contains("play");
     switch (pick(inLevel)) {
-        case Kind::TapSeen: return tapSeen(dump);
-        case Kind::TapAnywhere: return tapLine({randomX(), randomY()});
-        case Kind::DragAnywhere: return dragAnywhere();
-        case Kind::Burst: return burst(dump);
-        case Kind::Held: return held();
-        case Kind::Background: return "background\n" + waitLine(uniform(0.05, 3.0)) + "foreground\n";
-        case Kind::ShortWait: return waitLine(uniform(0.02, 0.5));
-        case Kind::LongWait: return waitLine(uniform(1.0, 3.0));
-        case Kind::DragTrayPiece: return dragTrayPiece(dump);
-        case Kind::DragBoardPiece: return dragBoardPiece(dump);
-        case Kind::Solve: return solveStep(dump);
+        case Kind::TapSeen:
+            return tapSeen(dump);
+        case Kind::TapAnywhere:
+            return tapLine({randomX(), randomY()});
+        case Kind::DragAnywhere:
+            return dragAnywhere();
+        case Kind::Burst:
+            return burst(dump);
+        case Kind::Held:
+            return held();
+        case Kind::Background:
+            return "background\n" + waitLine(uniform(0.05, 3.0)) + "foreground\n";
+        case Kind::ShortWait:
+            return waitLine(uniform(0.02, 0.5));
+        case Kind::LongWait:
+            return waitLine(uniform(1.0, 3.0));
+        case Kind::DragTrayPiece:
+            return dragTrayPiece(dump);
+        case Kind::DragBoardPiece:
+            return dragBoardPiece(dump);
+        case Kind::Solve:
+            return solveStep(dump);
     }
     return waitLine(0.1);
 }
@@ -194,7 +205,7 @@ std::string Monkey::dragBoardPiece(const nlohmann::json& dump) {
     if (grips.empty()) return dragAnywhere();
     const eng::Vec2 from = grips[std::uniform_int_distribution<size_t>(0, grips.size() - 1)(random_)];
     const eng::Vec2 to = uniform(0, 1) < 0.7 ? geometry_.cellCentre(std::uniform_int_distribution<int>(0, 8)(random_),
-                                                                     std::uniform_int_distribution<int>(0, 8)(random_))
+                                                                    std::uniform_int_distribution<int>(0, 8)(random_))
                                              : eng::Vec2(randomX(), randomY());
     return dragLine(from, to, uniform(0.05, 0.5));
 }

@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/support/play_geometry.h"
 
@@ -27,8 +26,19 @@ public:
     std::string nextEvent(const nlohmann::json& dump);
 
 private:
-    enum class Kind { TapSeen, TapAnywhere, DragAnywhere, Burst, Held, Background, ShortWait, LongWait,
-                      DragTrayPiece, DragBoardPiece, Solve };
+    enum class Kind {
+        TapSeen,
+        TapAnywhere,
+        DragAnywhere,
+        Burst,
+        Held,
+        Background,
+        ShortWait,
+        LongWait,
+        DragTrayPiece,
+        DragBoardPiece,
+        Solve
+    };
 
     Kind pick(bool inLevel);
     std::string tapSeen(const nlohmann::json& dump);

@@ -55,8 +55,8 @@ void checkPlayArea(std::vector<std::string>& problems, const nlohmann::json& pla
         int row = -1, column = -1, flag = -1;
         char end = 0;
         const std::string name = cells[i].get<std::string>();
-        if (std::sscanf(name.c_str(), "shape_bg,%d,%d,%d%c", &row, &column, &flag, &end) != 3 ||
-            row != int(i / 9) || column != int(i % 9) || flag < 0 || flag > 2)
+        if (std::sscanf(name.c_str(), "shape_bg,%d,%d,%d%c", &row, &column, &flag, &end) != 3 || row != int(i / 9) ||
+            column != int(i % 9) || flag < 0 || flag > 2)
             problems.push_back("cell " + std::to_string(i) + " named \"" + name + "\"");
     }
 }

@@ -4,10 +4,9 @@
 // Each check returns one line per problem it found (empty when all is well).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace trellimar::test {
 
