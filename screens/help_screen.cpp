@@ -47,11 +47,7 @@ bool HelpScreen::init() {
     backButton = addSprite(this, "btn_help_back.png", 350 * factorX, 768 * factorY, factorY, factorY);
     showArrowStates();
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     scheduleUpdate();
     return true;
 }

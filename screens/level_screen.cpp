@@ -59,11 +59,7 @@ bool LevelScreen::init() {
     nextArrow = addSprite(this, "BtnNext.png", 970 * bgFactorX, 768 * factorY, bgFactorY, bgFactorY);
     prevArrow = addSprite(this, "Btnprev.png", 50 * bgFactorX, 768 * factorY, bgFactorY, bgFactorY);
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) {};
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
 
     const int page = WhichLevel > kFirstPageLevels ? 2 : 1;
     showPage(page);

@@ -51,11 +51,7 @@ bool MainScreen::init() {
     moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
     animateButtons();
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) {};
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
     return true;
 }
 

@@ -8,8 +8,6 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
-#include "play/my_play_area.h"
-#include "screens/level_screen.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -39,11 +37,7 @@ bool PauseScreen::init() {
         addSprite(this, "ipad_btn_menuVic@2x.png", 824 * factorX, 570.861f * factorY, factorY, factorY);
     retryButton = addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](eng::Touch* t) { convertToNodeSpace(t->getLocation()); };
-    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     return true;
 }
 
@@ -64,14 +58,8 @@ void PauseScreen::leaveFor(eng::Sprite* button, bool retry) {
     // A resume still on its way must not run in the outgoing scene: it
     // would hide the banner the next screen asks for.
     unschedule("RemoveClass");
-    playClick();
-    stopAllInput();
-    button->setOpacity(254);
-    NativeInterface::RemoveAdBannerIfExist();
     IsPauseScreen = false;
-    runPress(button, 0.9f * factorY, factorY, 0.1f);
-    purgeTextures();
-    fadeTo(retry ? MyPlayArea::createScene() : LevelScreen::createScene());
+    leaveOverlay(button, factorY, retry);
 }
 
 void PauseScreen::RemoveClass(float) {

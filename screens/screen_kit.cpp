@@ -5,9 +5,13 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "play/my_play_area.h"
+#include "screens/level_screen.h"
+#include "services/native_interface.h"
 
 namespace trellimar {
 
@@ -42,6 +46,26 @@ void addAmbientParticles(eng::Node* parent, float x, float y, float scaleX, floa
     particles->setPosition(x, y);
     particles->setScale(scaleX, scaleY);
     parent->addChild(particles);
+}
+
+void leaveOverlay(eng::Sprite* button, float factorY, bool retry) {
+    playClick();
+    stopAllInput();
+    button->setOpacity(254);
+    NativeInterface::RemoveAdBannerIfExist();
+    runPress(button, 0.9f * factorY, factorY, 0.1f);
+    purgeTextures();
+    fadeTo(retry ? MyPlayArea::createScene() : LevelScreen::createScene());
+}
+
+void listenForTouches(eng::Node* layer, std::function<bool(eng::Touch*)> began, TouchEndLog endLog) {
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchMoved = [](eng::Touch*) {};
+    listener->onTouchEnded = [endLog](eng::Touch*) {
+        if (endLog == TouchEndLog::TouchEnded) eng::logDebug("touch ended");
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, layer);
 }
 
 bool hits(const eng::Node* button, float x, float y) {

@@ -3,6 +3,7 @@
 // adding the ambient effect and backgrounds.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/ref.h"
@@ -11,6 +12,7 @@ namespace eng {
 class Node;
 class Scene;
 class Sprite;
+class Touch;
 }  // namespace eng
 
 namespace trellimar {
@@ -31,6 +33,16 @@ void fadeTo(const eng::RefPtr<eng::Scene>& scene);
 eng::Sprite* addSprite(eng::Node* parent, const std::string& image, float x, float y, float scaleX, float scaleY,
                        int z = 0);
 void addAmbientParticles(eng::Node* parent, float x, float y, float scaleX, float scaleY);
+// An overlay's level-select or retry button: marks it used, stops all input,
+// hides the banner, runs the press and leaves for the level select or a new
+// play scene of the same level.
+void leaveOverlay(eng::Sprite* button, float factorY, bool retry);
+
+// Whether the layer's touch-end handler writes the debug line "touch ended".
+enum class TouchEndLog { Silent, TouchEnded };
+// Registers the layer's single-touch listener at its scene-graph priority
+// (touches are not swallowed); moves do nothing.
+void listenForTouches(eng::Node* layer, std::function<bool(eng::Touch*)> began, TouchEndLog endLog);
 // A button hit: inside its box (in the parent's space) and shown.
 bool hits(const eng::Node* button, float x, float y);
 

@@ -26,11 +26,7 @@ bool SplashScreen::init() {
     splash = addSprite(this, "SplashAndroid.png", win.width / 2, win.height / 2, bgFactorX, bgFactorX);
     scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [](eng::Touch*) { return true; };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [](eng::Touch*) { return true; }, TouchEndLog::TouchEnded);
     return true;
 }
 

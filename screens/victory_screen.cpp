@@ -18,7 +18,6 @@
 #include "game/progress.h"
 #include "play/content/level_catalogue.h"
 #include "play/my_play_area.h"
-#include "screens/level_screen.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -95,11 +94,7 @@ bool VictoryScreen::init() {
     timeLabel = timeText;
     movesLabel = movesText;
 
-    auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](eng::Touch* t) { convertToNodeSpace(t->getLocation()); };
-    listener->onTouchEnded = [](eng::Touch*) { eng::logDebug("touch ended"); };
-    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     return true;
 }
 
@@ -140,15 +135,7 @@ bool VictoryScreen::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-void VictoryScreen::leaveFor(eng::Sprite* button, bool retry) {
-    playClick();
-    stopAllInput();
-    button->setOpacity(254);
-    NativeInterface::RemoveAdBannerIfExist();
-    runPress(button, 0.9f * factorY, factorY, 0.1f);
-    purgeTextures();
-    fadeTo(retry ? MyPlayArea::createScene() : LevelScreen::createScene());
-}
+void VictoryScreen::leaveFor(eng::Sprite* button, bool retry) { leaveOverlay(button, factorY, retry); }
 
 void VictoryScreen::RemoveClass(float) {
     // There is no level after the last one.
