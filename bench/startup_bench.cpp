@@ -101,18 +101,6 @@ public:
         return {rss, peak};
     }
 
-    void printMappings() const {
-        std::system(("python3 - " + std::to_string(pid_) + " <<'EOF'\n"
-"import sys,re,collections\n"
-"agg=collections.Counter();cur=None\n"
-"for line in open('/proc/%s/smaps'%sys.argv[1]):\n"
-"    if re.match(r'^[0-9a-f]+-[0-9a-f]+ ',line):\n"
-"        parts=line.split();cur=parts[5] if len(parts)>5 else '[anon]'\n"
-"    elif line.startswith('Rss:'): agg[cur]+=int(line.split()[1])\n"
-"for k,v in agg.most_common(6): print('%8.1f MB %s'%(v/1024,k))\n"
-"EOF").c_str());
-    }
-
 private:
     pid_t pid_ = -1;
     std::FILE* toGame_ = nullptr;
@@ -178,11 +166,9 @@ void allLevelsMemory(benchmark::State& state) {
             const nlohmann::json d = game.dump();
             if (d.at("state").at("CountMoves") == int(solutionOf(level).size())) ++solved;
             if (level == 1) state.counters["level1_MB"] = game.memory().first;
-            if (std::getenv("TRELLIMAR_BENCH_TRACE")) std::fprintf(stderr, "level %d: %.1f MB\n", level, game.memory().first);
             if (level < 30) game.send(line("tap", {1024 * fx, 386 * fy}) + "wait 1.1\n");
         }
         game.dumpPath();
-        if (std::getenv("TRELLIMAR_BENCH_TRACE")) game.printMappings();
         const auto [rss, peak] = game.memory();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["rss_MB"] = rss;

@@ -199,6 +199,8 @@ void Renderer::popGroup() {
     impl_->open.pop_back();
 }
 
+bool Renderer::drawingToWindow() const { return impl_->open.size() == 1; }
+
 void Renderer::render() {
     if (impl_->open.size() > 1) logError("renderer: render() with a group still open; it is drawn as it stands");
     // Take the queues out first: a callback that queues more work (or a

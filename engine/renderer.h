@@ -98,6 +98,8 @@ public:
     // places it in the enclosing queue at the given global order.
     void pushGroup(float globalOrder = 0);
     void popGroup();
+    // Whether commands added now go to the window (no group open).
+    bool drawingToWindow() const;
 
     // Executes every queued command now, then empties the queues. Draws
     // start on the window framebuffer with the window's viewport and

@@ -49,9 +49,14 @@ void Sprite::setProgram(ShaderProgram* program) { program_ = RefPtr<ShaderProgra
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
     if (!texture_) return;
-    // An invisible sprite costs nothing on screen; with another program (the
-    // pixel tests' solid colour, which ignores opacity) it still counts.
-    if (displayedOpacity == 0 && (!program_ || program_.get() == ShaderProgram::standardSprite())) return;
+    // An invisible sprite costs nothing; with another program (the pixel
+    // tests' solid colour, which ignores opacity) it still counts. At opacity
+    // 1 a sprite moves no pixel by more than one step in 255: no one can see
+    // it in the window, so it is not drawn there (the play area keeps a
+    // hundred such sprites for its pixel tests). Into a render target it
+    // still is.
+    const bool standard = !program_ || program_.get() == ShaderProgram::standardSprite();
+    if (standard && (displayedOpacity == 0 || (displayedOpacity == 1 && renderer.drawingToWindow()))) return;
     // Where the texture rectangle sits in the node: centred in the original
     // size, shifted by the trim offset.
     const Size content = getContentSize();

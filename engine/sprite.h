@@ -8,7 +8,8 @@
 // the frame's rectangle centred in its original size, then moved by the
 // frame's offset, x right and y up, in pixels); its
 // colour is the node's colour times the displayed opacity, premultiplied. A
-// sprite of displayed opacity 0 is not drawn, one of opacity 1 is. A sprite
+// sprite of displayed opacity 0 is not drawn with the standard program; one
+// of opacity 1 is drawn into a render target but not in the window. A sprite
 // is drawn once per Renderer::render(): its command is reused.
 #pragma once
 

@@ -1,8 +1,10 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs the whole test suite.
 # --sanitize builds and runs it with AddressSanitizer and UndefinedBehaviorSanitizer;
-# that pass plays the first levels of the whole-game test rather than all 30
-# and leaves out the regeneration of every asset (both run in the plain pass).
+# that pass runs the long tests shorter (the first levels of the whole game,
+# fewer monkey events, kill rounds and scene changes) and leaves out the
+# regeneration of every asset and the real-time window playthrough; the plain
+# pass runs them in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,6 +12,9 @@ dir=$(scripts/build.sh "$@" | tail -1)
 exclude=()
 if [ "${1:-}" = "--sanitize" ]; then
   export TRELLIMAR_PLAY_LEVELS=${TRELLIMAR_PLAY_LEVELS:-5}
+  export TRELLIMAR_MONKEY_EVENTS=${TRELLIMAR_MONKEY_EVENTS:-1000}
+  export TRELLIMAR_KILL_ROUNDS=${TRELLIMAR_KILL_ROUNDS:-10}
+  export TRELLIMAR_SCENE_CHANGES=${TRELLIMAR_SCENE_CHANGES:-50}
   exclude=(-E "generated_assets_match|DesktopWindow")
 fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 1200 "${exclude[@]}"

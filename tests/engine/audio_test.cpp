@@ -50,7 +50,8 @@ protected:
         std::string templ = (fs::temp_directory_path() / "audio-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         dir_ = templ;
-        writeTone(dir_ / "correct_fit.mp3", 0.3f);  // the mixer goes by content, not by name
+        // A real MP3: the engine refuses a file by that name that holds no MPEG frames.
+        fs::copy_file(fs::path(TRELLIMAR_STAGED_ASSETS) / "correct_fit.mp3", dir_ / "correct_fit.mp3");
         writeTone(dir_ / "menu_music.wav", 2.0f);
         std::ofstream(dir_ / "broken.mp3") << "this is no sound at all";
         previousRoot_ = FileUtils::assetRoot();

@@ -51,7 +51,12 @@ public:
         ++dumps_;
         return q;
     }
-    int finish() { return quick_.finish() | literal_.finish(); }
+    // The literal game first: it was started second and so holds a copy of
+    // the quick game's input, which must close before the quick game ends.
+    int finish() {
+        const int literal = literal_.finish();
+        return quick_.finish() | literal;
+    }
     int dumps() const { return dumps_; }
     int differences() const { return differences_; }
 
