@@ -194,10 +194,15 @@ private:
     }
     void row(const char* label, const std::string& base) {
         const auto q = results_.find(base + "_Quick"), l = results_.find(base + "_Literal");
-        const double quick = q == results_.end() ? 0 : q->second.GetAdjustedRealTime();
-        const double literal = l == results_.end() ? 0 : l->second.GetAdjustedRealTime();
+        if (q == results_.end()) return;
+        const double quick = q->second.GetAdjustedRealTime();
+        if (l == results_.end()) {
+            std::printf("%-34s %12.3f %12s %9s %12.2f\n", label, quick, "-", "-", counter(q->second, "drawn"));
+            return;
+        }
+        const double literal = l->second.GetAdjustedRealTime();
         std::printf("%-34s %12.3f %12.3f %8.0fx %12.2f\n", label, quick, literal, quick > 0 ? literal / quick : 0,
-                    q == results_.end() ? 0 : counter(q->second, "drawn"));
+                    counter(q->second, "drawn"));
     }
     std::map<std::string, Run> results_;
 };

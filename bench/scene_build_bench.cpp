@@ -125,10 +125,14 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const char* threads = std::getenv("LP_NUM_THREADS");
-        std::printf("\nlevel-30 play scene at %dx%d, LP_NUM_THREADS=%s\n", kW, kH, threads ? threads : "(all)");
+        std::printf("\nlevel-30 play scene at %dx%d, %s\n", kW, kH,
+                    threads ? "two cores (taskset -c 0,1, LP_NUM_THREADS=2)" : "all cores");
         std::printf("%-44s %10s %12s\n", "", "quick ms", "literal ms");
-        std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"],
-                    times_["BM_SceneBuild_Literal"]);
+        if (times_.count("BM_SceneBuild_Literal"))
+            std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"],
+                        times_["BM_SceneBuild_Literal"]);
+        else
+            std::printf("%-44s %10.2f %12s\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"], "-");
         std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", times_["BM_DecodeSceneImages_Serial"]);
         std::printf("%-44s %10.2f\n", "its images decoded on threads and uploaded", times_["BM_PreloadSceneImages"]);
         std::fflush(stdout);

@@ -198,15 +198,17 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nthe real program, headless\n");
-        std::printf("%-44s %10s %12s\n", "", "quick", "literal");
-        std::printf("%-44s %10.1f %12.1f\n", "cold start to the first drawn frame at 2048x1536, ms", time("BM_ColdStart_Quick"),
-                    time("BM_ColdStart_Literal"));
+        std::printf("%-52s %10s %12s\n", "", "quick", "literal");
+        std::printf("%-52s %10.1f %12.1f\n", "cold start to the first drawn frame at 2048x1536, ms",
+                    time("BM_ColdStart_Quick"), time("BM_ColdStart_Literal"));
         for (const char* size : {"2048/1536", "1024/768"}) {
             const auto memory = results_.find(std::string("BM_AllLevelsMemory/") + size);
             if (memory == results_.end()) continue;
-            std::printf("%-44s %10.1f\n%-44s %10.1f\n", ("resident after all 30 levels at " + std::string(size) + ", MB").c_str(),
-                        double(memory->second.counters.at("rss_MB")), "  its peak over them, MB",
-                        double(memory->second.counters.at("peak_MB")));
+            std::string shown = size;
+            shown[shown.find('/')] = 'x';
+            const std::string label = "resident after all 30 levels at " + shown + ", MB";
+            std::printf("%-52s %10.1f\n%-52s %10.1f\n", label.c_str(), double(memory->second.counters.at("rss_MB")),
+                        "  its peak over them, MB", double(memory->second.counters.at("peak_MB")));
         }
         std::fflush(stdout);
     }

@@ -15,16 +15,7 @@
 
 namespace eng {
 
-TextureCache::TextureCache() {
-#if defined(__GLIBC__)
-    // Decoded images are large and short-lived. glibc gives the first one a
-    // mapping of its own, but on freeing it raises its threshold, so later
-    // images land in the heap and stay resident after they are freed (some
-    // 100 MB over the 30 levels at 2048 x 1536). A fixed threshold keeps
-    // every large block in a mapping that is returned when freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-}
+TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
@@ -57,6 +48,13 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     // GL calls stay on this thread; the order is the list's.
     for (size_t i = 0; i < wanted.size(); ++i)
         textures_.emplace(wanted[i], Texture2D::createFromPrepared(std::move(prepared[i])));
+    prepared.clear();
+#if defined(__GLIBC__)
+    // The decoded images were large and are freed now. glibc keeps freed
+    // heap memory resident (and, after the first large block, keeps large
+    // blocks in the heap too): hand it back, or it stays with the process.
+    malloc_trim(0);
+#endif
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

@@ -3,7 +3,8 @@
 # --sanitize builds and runs it with AddressSanitizer and UndefinedBehaviorSanitizer;
 # that pass runs the long tests shorter (the first levels of the whole game,
 # fewer monkey events, kill rounds and scene changes) and leaves out the
-# regeneration of every asset and the real-time window playthrough; the plain
+# regeneration of every asset, the real-time window playthrough and the
+# fast-against-literal replays (answers, not memory, are what they check); the plain
 # pass runs them in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export TRELLIMAR_MONKEY_EVENTS=${TRELLIMAR_MONKEY_EVENTS:-1000}
   export TRELLIMAR_KILL_ROUNDS=${TRELLIMAR_KILL_ROUNDS:-10}
   export TRELLIMAR_SCENE_CHANGES=${TRELLIMAR_SCENE_CHANGES:-50}
-  exclude=(-E "generated_assets_match|DesktopWindow")
+  # One GL test makes LeakSanitizer's exit-time tracer crash under ctest
+  # (after the test itself has passed) while Mesa's worker threads wind
+  # down; it runs in the plain pass.
+  exclude=(-E "generated_assets_match|DesktopWindow|IdenticalAnswers|ShaderProgramTest.UniformsSetByACustomCommand")
 fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 1200 "${exclude[@]}"

@@ -1,17 +1,17 @@
 // The quick pixel tests must give the literal way's answers, or the game
 // plays differently. Two copies of the game run side by side at 640 x 480,
-// one with --literal-pixel-tests (full clear, no reuse), and receive the same
-// input; every dump of the one must equal the other's, byte for byte after
-// parsing. The input is the whole game (splash, menus, all 30 levels solved)
-// and a few seeded random touch sequences.
+// one with --literal-pixel-tests (full clear, no reuse), and receive the
+// same input; every dump of the one must equal the other's. The input is the
+// whole game (splash, menus, all 30 levels solved) and a few seeded random
+// touch sequences inside levels.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/game_session.h"
-#include "tests/support/monkey.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,9 +25,8 @@ constexpr int kW = 640, kH = 480;
 // The quick and the literal game, fed alike.
 class Twins {
 public:
-    Twins()
-        : quick_(quickDir_.path(), kW, kH),
-          literal_(literalDir_.path(), kW, kH, std::vector<std::string>{"--literal-pixel-tests"}) {}
+    explicit Twins(std::vector<std::string> args = {})
+        : quick_(quickDir_.path(), kW, kH, args), literal_(literalDir_.path(), kW, kH, withLiteral(args)) {}
 
     void send(const std::string& lines) {
         quick_.send(lines);
@@ -48,26 +47,26 @@ public:
             ++differences_;
             ADD_FAILURE() << where << ": the dumps differ; first difference: " << firstDifference(q, l);
         }
-        ++dumps_;
         return q;
     }
-    // The literal game first: it was started second and so holds a copy of
-    // the quick game's input, which must close before the quick game ends.
     int finish() {
-        const int literal = literal_.finish();
-        return quick_.finish() | literal;
+        const int quick = quick_.finish();
+        return quick | literal_.finish();
     }
-    int dumps() const { return dumps_; }
     int differences() const { return differences_; }
 
 private:
+    static std::vector<std::string> withLiteral(std::vector<std::string> args) {
+        args.push_back("--literal-pixel-tests");
+        return args;
+    }
     static std::string firstDifference(const nlohmann::json& q, const nlohmann::json& l) {
         const nlohmann::json patch = nlohmann::json::diff(q, l);
         return patch.empty() ? "(none)" : patch.front().dump();
     }
     TempDir quickDir_, literalDir_;
     GameSession quick_, literal_;
-    int dumps_ = 0, differences_ = 0;
+    int differences_ = 0;
 };
 
 std::string tapAt(float x, float y) {
@@ -108,20 +107,76 @@ TEST(IdenticalAnswers, WholeGameWithEverySolution) {
 }
 
 // Random touches reach what the solutions never do: pieces dropped on one
-// another, on the blocked ring and the top bar, taps mid-judgement, the tray
-// raised and lowered.
+// another, on the blocked ring, the top bar and the tray, picked up again,
+// released mid-judgement, the tray raised and lowered. Each seed plays a
+// level of its own and stays in it (no pause, no retry).
+class RandomPlay {
+public:
+    explicit RandomPlay(uint32_t seed) : random_(seed) {}
+
+    std::string next(const nlohmann::json& d) {
+        const int piece = 1 + int(random_() % 15);
+        const auto& entry = pieceEntry(d, piece);
+        const eng::Vec2 target = somewhere();
+        std::string lines;
+        switch (random_() % 6) {
+            case 0:
+            case 1:
+            case 2:
+                if (entry.at("tray").at("visible")) lines = drag(g_.trayTouchPoint(d, piece), target);
+                break;
+            case 3: {
+                const auto& board = entry.at("board");
+                const float scale = board.at("scaleX");
+                if (board.at("visible") && scale > 0 && float(board.at("y")) < kH)
+                    lines = drag(g_.pointOnPiece(piece, {board.at("x"), board.at("y")}, scale), target);
+                break;
+            }
+            case 4: lines = tapAt(target.x, target.y); break;
+            case 5:
+                // The tray's up and down buttons.
+                lines = tapAt(1900 * g_.factorX, (random_() % 2 ? 1325 : 85) * g_.factorY);
+                break;
+        }
+        char wait[32];
+        std::snprintf(wait, sizeof wait, "wait %.3f\n", double(random_() % 400) / 1000);
+        return lines + wait;
+    }
+
+private:
+    // A board cell, the ring included, now and then the top bar or the tray.
+    eng::Vec2 somewhere() {
+        if (random_() % 8 == 0) return {kW / 2.0f, 1450 * g_.factorY};
+        if (random_() % 8 == 0) return {1900 * g_.factorX, 700 * g_.factorY};
+        return g_.cellCentre(int(random_() % 9), int(random_() % 9));
+    }
+    std::string drag(eng::Vec2 from, eng::Vec2 to) {
+        char line[128];
+        std::snprintf(line, sizeof line, "drag %.2f %.2f %.2f %.2f %.3f\n", from.x, from.y, to.x, to.y,
+                      double(random_() % 300) / 1000);
+        return line;
+    }
+    std::mt19937 random_;
+    PlayGeometry g_{kW, kH};
+};
+
 class IdenticalAnswersRandom : public ::testing::TestWithParam<int> {};
 
 TEST_P(IdenticalAnswersRandom, SeededTouches) {
-    constexpr int kEvents = 600, kEventsBetweenDumps = 3;
-    Twins twins;
-    Monkey monkey(uint32_t(GetParam()), kW, kH);
-    nlohmann::json d;
+    constexpr int kEvents = 200;
+    const int level = 1 + GetParam() * 7 % 30;
+    Twins twins({"--start-level", std::to_string(level)});
+    RandomPlay play{uint32_t(GetParam())};
+    twins.wait(2.5);
     for (int event = 0; event < kEvents && twins.differences() == 0; ++event) {
-        if (event % kEventsBetweenDumps == 0) d = twins.dump("seed " + std::to_string(GetParam()) + ", event " + std::to_string(event));
-        twins.send(monkey.nextEvent(d));
+        const nlohmann::json d = twins.dump("seed " + std::to_string(GetParam()) + ", event " + std::to_string(event));
+        ASSERT_EQ(d.at("scene"), "MyPlayArea");
+        twins.send(play.next(d));
     }
-    twins.dump("seed " + std::to_string(GetParam()) + ", the end");
+    const nlohmann::json end = twins.dump("seed " + std::to_string(GetParam()) + ", the end");
+    // Proof that the touches reached the judgement, not only the buttons.
+    EXPECT_GT(soundCount(end, "correct_fit.mp3"), 5);
+    EXPECT_GT(soundCount(end, "wrong_fit.mp3"), 5);
     EXPECT_EQ(twins.finish(), 0);
 }
 
