@@ -2,6 +2,8 @@
 // to see: screenshots of the window and JSON dumps of the whole state.
 #include "engine/platform/headless_driver.h"
 
+#include <GLES2/gl2.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +125,12 @@ void HeadlessDriver::frame() {
     const auto start = Clock::now();
     director->frame(float(kFrameSeconds), false);
     const auto logicEnd = Clock::now();
-    if (options_.drawEveryFrame) director->drawScene();
+    if (options_.drawEveryFrame) {
+        director->drawScene();
+        // Software GL rasterises at the next flush; when timing, wait for it
+        // here so the draw is not billed to the next frame's logic.
+        if (timing_) glFinish();
+    }
     const auto end = Clock::now();
     if (timing_) {
         const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
