@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/bench_gl.h"
+#include "bench/support/bench_main.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "services/pixel_collision.h"
@@ -122,10 +123,6 @@ private:
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     trellimar::bench::SideBySide reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return trellimar::bench::runBenchmarks(argc, argv, reporter);
 }

@@ -13,6 +13,8 @@
 // then run again with LP_NUM_THREADS=2 in a child process.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_main.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -211,16 +213,8 @@ private:
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     trellimar::bench::SideBySide reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
     // The quick way again with two rasteriser threads, as on a small machine.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-        const std::string command = "LP_NUM_THREADS=2 " + self + " --benchmark_filter=Quick";
-        if (std::system(command.c_str()) != 0) return 1;
-    }
-    return 0;
+    return trellimar::bench::rerunOnTwoThreads("Quick");
 }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "bench/support/bench_gl.h"
+#include "bench/support/bench_main.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/image_file.h"
@@ -146,16 +147,8 @@ private:
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     trellimar::bench::Table reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
     // Again on two cores, as a small machine or CI runs it.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-        const std::string command = "LP_NUM_THREADS=2 taskset -c 0,1 " + self + " --benchmark_filter=Quick\\|Decode\\|Preload";
-        if (std::system(command.c_str()) != 0) return 1;
-    }
-    return 0;
+    return trellimar::bench::rerunOnTwoThreads("Quick\\|Decode\\|Preload", "taskset -c 0,1 ");
 }

@@ -6,6 +6,8 @@
 // a table.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_main.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,10 +227,6 @@ private:
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     trellimar::bench::Table reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return trellimar::bench::runBenchmarks(argc, argv, reporter);
 }
