@@ -1,3 +1,5 @@
+// trellimar_previews --filter PICTURE.png OUT_STEM: any picture as seen in
+// greyscale and with deuteranopia and protanopia.
 // trellimar_previews OUT_DIR [ASSET_DIR]: pictures for judging the piece art
 // before the game can show it (not assets): the 15 pieces as a sheet, the
 // same sheet in greyscale and as seen with deuteranopia and protanopia, and
@@ -92,6 +94,25 @@ void label(cairo_t* cr, double x, double y, const std::string& text, double size
     cairo_show_text(cr, text.c_str());
 }
 
+// STEM_grey.png, STEM_deuteranopia.png and STEM_protanopia.png: the picture
+// as seen without colour and with the two common red-green deficiencies.
+bool writeFiltered(cairo_surface_t* picture, const std::string& stem) {
+    const std::pair<const char*, const Matrix*> filters[] = {
+        {"_grey.png", &kGrey}, {"_deuteranopia.png", &kDeuteranopia}, {"_protanopia.png", &kProtanopia}};
+    bool ok = true;
+    for (auto [suffix, matrix] : filters) {
+        Surface copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture),
+                                                cairo_image_surface_get_height(picture)));
+        cairo_t* c = cairo_create(copy.s);
+        cairo_set_source_surface(c, picture, 0, 0);
+        cairo_paint(c);
+        cairo_destroy(c);
+        filterSurface(copy.s, *matrix);
+        ok = ok && cairo_surface_write_to_png(copy.s, (stem + suffix).c_str()) == CAIRO_STATUS_SUCCESS;
+    }
+    return ok;
+}
+
 bool writeSheets(const std::string& out, cairo_surface_t* atlas) {
     const pieces::AtlasLayout layout = pieces::layOutAtlas();
     const double scale = 0.5, slot = 320;
@@ -114,20 +135,8 @@ bool writeSheets(const std::string& out, cairo_surface_t* atlas) {
         label(cr, cx - slot / 2 + 10, cy - slot / 2 + 30, std::to_string(f.piece), 26);
     }
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(sheet.s, (out + "/pieces.png").c_str()) == CAIRO_STATUS_SUCCESS;
-    const std::pair<const char*, const Matrix*> filters[] = {
-        {"pieces_grey.png", &kGrey}, {"pieces_deuteranopia.png", &kDeuteranopia}, {"pieces_protanopia.png", &kProtanopia}};
-    for (auto [name, matrix] : filters) {
-        Surface copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(sheet.s),
-                                                cairo_image_surface_get_height(sheet.s)));
-        cairo_t* c = cairo_create(copy.s);
-        cairo_set_source_surface(c, sheet.s, 0, 0);
-        cairo_paint(c);
-        cairo_destroy(c);
-        filterSurface(copy.s, *matrix);
-        ok = ok && cairo_surface_write_to_png(copy.s, (out + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
-    }
-    return ok;
+    const bool ok = cairo_surface_write_to_png(sheet.s, (out + "/pieces.png").c_str()) == CAIRO_STATUS_SUCCESS;
+    return writeFiltered(sheet.s, out + "/pieces") && ok;
 }
 
 // One level's first solution as the play screen lays it out at 2048 x 1536.
@@ -164,8 +173,17 @@ void drawSolvedLevel(cairo_t* cr, int n, const solver::Solution& solution, cairo
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--filter") {
+        Surface picture(cairo_image_surface_create_from_png(argv[2]));
+        if (!picture.ok()) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 1;
+        }
+        return writeFiltered(picture.s, argv[3]) ? 0 : 1;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: trellimar_previews OUT_DIR [ASSET_DIR]\n");
+        std::fprintf(stderr, "usage: trellimar_previews OUT_DIR [ASSET_DIR]\n"
+                             "       trellimar_previews --filter PICTURE.png OUT_STEM\n");
         return 2;
     }
     const std::string out = argv[1];
