@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kSlots = 4096;  // a power of two
 static_assert((kSlots & (kSlots - 1)) == 0);
+constexpr size_t kWays = 4;  // slots a pair may use; a power of two
 
 uint32_t bitsOf(float v) { return std::bit_cast<uint32_t>(v); }
 
@@ -67,19 +68,42 @@ PixelAnswerCache::PixelAnswerCache() : slots_(kSlots) {}
 
 PixelAnswerCache::~PixelAnswerCache() = default;
 
+// The first slot of the pair's set: a pair may sit in any of the set's
+// kWays slots, so a few pairs whose hashes meet do not evict each other
+// every frame.
 size_t PixelAnswerCache::slotOf(const SpriteTestState& a, const SpriteTestState& b) const {
     const uint64_t h = hashOf(b, hashOf(a, 0));
-    return size_t(h ^ (h >> 29)) & (kSlots - 1);
+    return (size_t(h ^ (h >> 29)) & (kSlots / kWays - 1)) * kWays;
 }
 
 std::optional<bool> PixelAnswerCache::find(const SpriteTestState& a, const SpriteTestState& b) const {
-    const Slot& slot = slots_[slotOf(a, b)];
-    if (!slot.used || !(slot.a == a) || !(slot.b == b)) return std::nullopt;
-    return slot.answer;
+    const size_t first = slotOf(a, b);
+    for (size_t i = first; i < first + kWays; ++i) {
+        const Slot& slot = slots_[i];
+        if (!slot.used || !(slot.a == a) || !(slot.b == b)) continue;
+        slot.lastUse = ++clock_;
+        return slot.answer;
+    }
+    return std::nullopt;
 }
 
 void PixelAnswerCache::store(const SpriteTestState& a, const SpriteTestState& b, bool answer) {
-    Slot& slot = slots_[slotOf(a, b)];
+    // The pair's own slot if it has one, else an empty one, else the one
+    // used longest ago.
+    const size_t first = slotOf(a, b);
+    size_t chosen = first;
+    for (size_t i = first; i < first + kWays; ++i) {
+        const Slot& candidate = slots_[i];
+        if (candidate.used && candidate.a == a && candidate.b == b) {
+            chosen = i;
+            break;
+        }
+        const Slot& best = slots_[chosen];
+        if (!candidate.used && best.used) chosen = i;
+        else if (candidate.used == best.used && candidate.lastUse < best.lastUse) chosen = i;
+    }
+    Slot& slot = slots_[chosen];
+    slot.lastUse = ++clock_;
     // Retain the new pair before letting go of the old one: they may share objects.
     eng::RefPtr<eng::Sprite> spriteA(a.sprite), spriteB(b.sprite);
     eng::RefPtr<eng::Texture2D> textureA(a.texture), textureB(b.texture);

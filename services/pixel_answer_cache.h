@@ -56,12 +56,14 @@ private:
         SpriteTestState a, b;
         bool answer = false;
         bool used = false;
+        mutable uint64_t lastUse = 0;  // for choosing what to evict
         // What keeps the keys' addresses unique while the slot holds them.
         eng::RefPtr<eng::Sprite> keepSpriteA, keepSpriteB;
         eng::RefPtr<eng::Texture2D> keepTextureA, keepTextureB;
     };
     size_t slotOf(const SpriteTestState& a, const SpriteTestState& b) const;
     std::vector<Slot> slots_;
+    mutable uint64_t clock_ = 0;
 };
 
 }  // namespace trellimar
