@@ -12,11 +12,6 @@ namespace trellimar {
 
 using namespace play;
 
-namespace {
-constexpr const char* kWrongFit = "wrong_fit.mp3";
-constexpr const char* kCorrectFit = "correct_fit.mp3";
-}  // namespace
-
 void MyPlayArea::StorePrevLocation(float) {
     const int s = selectedPiece;
     if (!validPiece(s)) return;
@@ -109,7 +104,7 @@ void MyPlayArea::scheduleCompletionChecks() {
 }
 
 void MyPlayArea::reject(int s, int k) {
-    playEffect(kWrongFit);
+    playEffect(kWrongFitSound);
     boardPieces[s]->setPosition(lastGoodPositions[s]);
     heldFlags[k] = false;
     anchorProbe->setPosition(kAnchorProbeParking);
@@ -124,7 +119,7 @@ void MyPlayArea::fit(int i, int j, int s, int k) {
     anchorProbe->setPosition(kAnchorProbeParking);
     boardPieces[s]->setLocalZOrder(10);
     inTrayFlags[s] = false;
-    playEffect(kCorrectFit);
+    playEffect(kCorrectFitSound);
     ++moveCount;
     movesLabel->setString(std::to_string(moveCount));
     const eng::Vec2 centre = boardCells[i][j]->getPosition();

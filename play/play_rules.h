@@ -13,6 +13,11 @@ namespace trellimar::play {
 
 constexpr int kDropPointCount = 12;
 
+// The play area's sound effects.
+constexpr const char* kClickSound = "btn_click.mp3";
+constexpr const char* kWrongFitSound = "wrong_fit.mp3";
+constexpr const char* kCorrectFitSound = "correct_fit.mp3";
+
 constexpr int kTargetTag = 222;
 constexpr int kBlockedTag = 111;
 

@@ -27,11 +27,6 @@ namespace trellimar {
 
 using namespace play;
 
-namespace {
-constexpr const char* kClick = "btn_click.mp3";
-constexpr const char* kWrongFit = "wrong_fit.mp3";
-}  // namespace
-
 bool MyPlayArea::collides(eng::Sprite* a, eng::Sprite* b) const {
     return PixelCollision::getInstance()->collidesWithSprite(a, b, true);
 }
@@ -78,7 +73,7 @@ bool MyPlayArea::onTouchBegan(eng::Touch* touch) {
     if (pressTrayButtons(p)) return false;
 
     if (pauseButton->getBoundingBox().containsPoint(p)) {
-        playEffect(kClick);
+        playEffect(kClickSound);
         if (auto overlay = createPauseOverlay()) {
             addChild(overlay, 1000);
             pause();
@@ -89,7 +84,7 @@ bool MyPlayArea::onTouchBegan(eng::Touch* touch) {
     if (retryButton->getBoundingBox().containsPoint(p)) {
         eng::Director* director = eng::Director::getInstance();
         director->getEventDispatcher()->removeAllEventListeners();
-        playEffect(kClick);
+        playEffect(kClickSound);
         retryButton->runAction(eng::Sequence::create(
             {eng::ScaleTo::create(0.5f, 0.9f * factorY), eng::ScaleTo::create(0.5f, factorY)}));
         NativeInterface::RemoveAdBannerIfExist();
@@ -110,7 +105,7 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 p) {
     // moves would leave them out of step.
     const bool trayMoving = trayLayer->getNumberOfRunningActions() > 0 || trayFloor->getNumberOfRunningActions() > 0;
     if (!trayMoving && upButton->getBoundingBox().containsPoint(p) && upButton->getOpacity() > 200 && !trayRaised) {
-        playEffect(kClick);
+        playEffect(kClickSound);
         upButton->setOpacity(150);
         downButton->setOpacity(255);
         trayRaised = true;
@@ -119,7 +114,7 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 p) {
         return true;
     }
     if (!trayMoving && downButton->getBoundingBox().containsPoint(p) && downButton->getOpacity() > 200 && trayRaised) {
-        playEffect(kClick);
+        playEffect(kClickSound);
         downButton->setOpacity(150);
         upButton->setOpacity(255);
         trayRaised = false;
@@ -223,7 +218,7 @@ void MyPlayArea::releaseHeldPiece(eng::Vec2 /*at*/) {
         heldFlags[s] = false;
         anchorProbe->setPosition(kAnchorProbeParking);
         boardPieces[s]->setLocalZOrder(10);
-        playEffect(kWrongFit);
+        playEffect(kWrongFitSound);
         if (fittedFlags[s]) boardPieces[s]->setScale(factorY);
         else returnToTray(s);
         if (inTrayFlags[s]) returnToTray(s);

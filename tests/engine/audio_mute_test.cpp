@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/audio_engine.h"
+#include "tests/support/wav_tone.h"
 #include "engine/file_utils.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,27 +29,6 @@ namespace fs = std::filesystem;
 // The mixer's output format: 44.1 kHz, stereo, signed 16-bit samples.
 constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2;
 
-// A mono 16-bit sine tone in a WAV file, loud enough to see at any volume.
-void writeTone(const std::string& path, float seconds) {
-    const uint32_t rate = 22050;
-    const auto samples = static_cast<uint32_t>(rate * seconds);
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out << "RIFF";
-    u32(36 + samples * 2);
-    out << "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out << "data";
-    u32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 0.1))));
-}
 
 std::uintmax_t fileSize(const std::string& path) {
     std::error_code ec;
@@ -72,7 +52,7 @@ int loudestSample(const std::string& path) {
 class AudioMute : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeTone(dir_.file("tone.wav"), 0.5f);
+        eng::test::writeTone(dir_.file("tone.wav"), 0.5f, 12000);  // loud enough to see at any volume
         previousRoot_ = FileUtils::assetRoot();
         FileUtils::setAssetRoot(dir_.path());
         setenv("SDL_AUDIODRIVER", "disk", 1);

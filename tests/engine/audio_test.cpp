@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "engine/audio_engine.h"
+#include "tests/support/wav_tone.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 
@@ -20,28 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A short mono 16-bit sine tone in a WAV file.
-void writeTone(const fs::path& p, float seconds) {
-    const uint32_t rate = 22050;
-    const uint32_t samples = static_cast<uint32_t>(rate * seconds);
-    const uint32_t dataBytes = samples * 2;
-    std::ofstream out(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out << "RIFF";
-    u32(36 + dataBytes);
-    out << "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out << "data";
-    u32(dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.1))));
-}
 
 class Audio : public ::testing::Test {
 protected:
@@ -52,7 +31,7 @@ protected:
         dir_ = templ;
         // A real MP3: the engine refuses a file by that name that holds no MPEG frames.
         fs::copy_file(fs::path(TRELLIMAR_STAGED_ASSETS) / "correct_fit.mp3", dir_ / "correct_fit.mp3");
-        writeTone(dir_ / "menu_music.wav", 2.0f);
+        eng::test::writeTone((dir_ / "menu_music.wav").string(), 2.0f);
         std::ofstream(dir_ / "broken.mp3") << "this is no sound at all";
         previousRoot_ = FileUtils::assetRoot();
         FileUtils::setAssetRoot(dir_.string());
