@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -62,10 +63,10 @@ TEST(ScreenArt, EveryImageDecodesAtItsLayoutSize) {
         {"ipad_btn_info@2x.png", 220, 220},
         {"ipad_btn_more@2x.png", 220, 220},
         {"ipad_bg_select_level@2x.png", 1100, 180},
-        {"level_star_disabled.png", 272, 104},
-        {"level_star_1.png", 84, 84},
-        {"level_star_2.png", 100, 100},
-        {"level_star_3.png", 84, 84},
+        {"level_star_disabled.png", 272, 196},
+        {"level_star_1.png", 80, 172},
+        {"level_star_2.png", 92, 184},
+        {"level_star_3.png", 80, 172},
         {"btn_home_level.png", 180, 180},
         {"BtnNext.png", 90, 150},
         {"Btnprev.png", 90, 150},
@@ -181,6 +182,47 @@ TEST(ScreenArt, LevelStarsCoverTheEmptyMarker) {
             if (!coveredByAStar(x, y)) ++showing;
         }
     EXPECT_EQ(showing, 0) << "marker pixels left showing beside the golden stars";
+}
+
+// The box of an image's solid pixels (alpha above half; soft shadows may
+// overlap), in image pixels from its centre, y up.
+Box solidBox(const Decoded& image) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (image.alpha(x, y) < 128) continue;
+            box.left = std::min(box.left, x - image.width / 2.0);
+            box.right = std::max(box.right, x + 1 - image.width / 2.0);
+            box.bottom = std::min(box.bottom, image.height / 2.0 - y - 1);
+            box.top = std::max(box.top, image.height / 2.0 - y);
+        }
+    return box;
+}
+
+// Level buttons are sized by factorX while their rows are spaced by
+// bgFactorY, so a wide window packs the rows tighter: on every window shape
+// the top row's stars must stay under the title banner and a row's stars
+// clear of the faces of the row above.
+TEST(ScreenArt, LevelSelectRowsKeepClearOfEachOtherAndOfTheBanner) {
+    const Box banner = solidBox(decode("ipad_bg_select_level@2x.png"));
+    const Box face = solidBox(decode("ipad_btn_level_1_sel@2x.png"));
+    const Box middleStar = solidBox(decode("level_star_2.png"));
+    const Box sideStar = solidBox(decode("level_star_1.png"));
+    const double tile = 256;
+    // The stars' highest point above a button's centre, in image pixels.
+    const double starTop = std::max(tile / 2 + middleStar.top, tile / 1.05 - tile / 2 + sideStar.top);
+    struct Window {
+        double w, h;
+    };
+    for (const Window window : {Window{1024, 768}, Window{2048, 1536}, Window{1920, 1080}, Window{1280, 720}}) {
+        const double factorX = window.w / 2048, factorY = window.h / 1536, bgFactorY = window.h / 768;
+        const double bannerBottom = 1418 * factorY + banner.bottom * factorY;
+        const double topRowStars = 594 * bgFactorY + starTop * factorX;
+        EXPECT_LT(topRowStars, bannerBottom) << window.w << "x" << window.h;
+        const double rowGap = 161 * bgFactorY;
+        EXPECT_GT(rowGap - starTop * factorX, -face.bottom * factorX) << window.w << "x" << window.h;
+        EXPECT_LT(594 * bgFactorY + starTop * factorX, window.h) << window.w << "x" << window.h;
+    }
 }
 
 // The victory panel sits at (1024, 880) at scale 1 in the design window; its

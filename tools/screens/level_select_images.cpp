@@ -13,24 +13,32 @@ using namespace art;
 
 namespace {
 
-// Level buttons are shown at factorX, 322 design pixels apart.
+// Level buttons are shown at factorX while their rows are spaced by
+// bgFactorY: 322 image pixels apart on a 4:3 window, only 241 on a 16:9 one.
+// The face is therefore shorter than the image and sits low in it, and the
+// stars are drawn low in their own images, so that on a wide window a row's
+// stars neither reach the row above nor, on the top row, the title banner.
 constexpr int kTileImage = 256;
-// The stars hang on the tile's top edge at (w/7, h/1.05), (w/2, h) and
-// (w/1.2, h/1.05) of the button (y up). Their offsets from the middle star:
+constexpr double kFaceX = 28, kFaceY = 56, kFaceW = 200, kFaceH = 174;
+constexpr double kFaceMiddleY = kFaceY + kFaceH / 2;
+// The stars are placed at (w/7, h/1.05), (w/2, h) and (w/1.2, h/1.05) of the
+// button (y up), on the image's top edge; each star image holds its star
+// kStarDrop below its own centre, so the stars hang over the face's top edge.
+constexpr double kStarDrop = kFaceY - 10;
 constexpr double kSideStarDx1 = kTileImage / 7.0 - kTileImage / 2.0;
 constexpr double kSideStarDx3 = kTileImage / 1.2 - kTileImage / 2.0;
-constexpr double kSideStarDrop = kTileImage - kTileImage / 1.05;  // downwards
-constexpr double kSideStarRadius = 33;
-constexpr double kMiddleStarRadius = 40;
+constexpr double kSideStarDrop = kTileImage - kTileImage / 1.05;  // below the middle star
+constexpr double kSideStarRadius = 30;
+constexpr double kMiddleStarRadius = 36;
 
 constexpr Rgba kLockedGrey = hex(0xA7B1BC);
 constexpr Rgba kTileColours[] = {palette::kBlue, palette::kGreen, palette::kOrange, palette::kPink, palette::kPurple};
 
 void paintTile(Canvas& c, Rgba colour) {
     cairo_t* cr = c.cr();
-    auto face = [](cairo_t* k) { roundedRectPath(k, 18, 12, 220, 212, 46); };
-    softShadow(cr, face, 0, 16, 9, withAlpha(palette::kBrown, 0.45));
-    glossyFace(cr, face, colour, 12, 224, 14);
+    auto face = [](cairo_t* k) { roundedRectPath(k, kFaceX, kFaceY, kFaceW, kFaceH, 40); };
+    softShadow(cr, face, 0, 12, 8, withAlpha(palette::kBrown, 0.45));
+    glossyFace(cr, face, colour, kFaceY, kFaceY + kFaceH, 12);
 }
 
 void paintLevelButtons(AssetOutput& out) {
@@ -39,8 +47,8 @@ void paintLevelButtons(AssetOutput& out) {
         {
             Canvas c(kTileImage, kTileImage);
             paintTile(c, kTileColours[(level - 1) % 5]);
-            drawCentredText(c.cr(), number, 128, 124,
-                            {.size = 118,
+            drawCentredText(c.cr(), number, 128, kFaceMiddleY + 4,
+                            {.size = 100,
                              .fill = palette::kWhite,
                              .outline = palette::kBrown,
                              .outlineWidth = 8,
@@ -51,9 +59,9 @@ void paintLevelButtons(AssetOutput& out) {
         {
             Canvas c(kTileImage, kTileImage);
             paintTile(c, kLockedGrey);
-            drawCentredText(c.cr(), number, 128, 194,
-                            {.size = 46, .fill = withAlpha(shade(kLockedGrey, -0.45), 0.75), .outline = {0, 0, 0, 0}});
-            drawIcon(c.cr(), Icon::Padlock, 128, 92, 126, hex(0xF1F3F5), shade(kLockedGrey, -0.6));
+            drawCentredText(c.cr(), number, 128, kFaceY + kFaceH - 26,
+                            {.size = 40, .fill = withAlpha(shade(kLockedGrey, -0.45), 0.75), .outline = {0, 0, 0, 0}});
+            drawIcon(c.cr(), Icon::Padlock, 128, kFaceY + 66, 106, hex(0xF1F3F5), shade(kLockedGrey, -0.6));
             out.png(c, "ipad_btn_level_" + number + "_unsel@2x.png");
         }
     }
@@ -61,20 +69,20 @@ void paintLevelButtons(AssetOutput& out) {
 
 void paintStars(AssetOutput& out) {
     // One marker with the three empty places; each golden star covers one.
-    Canvas marker(272, 104);
-    const double mx = marker.width() / 2.0, my = marker.height() / 2.0;
+    Canvas marker(272, 104 + 2 * kStarDrop);
+    const double mx = marker.width() / 2.0, my = marker.height() / 2.0 + kStarDrop;
     const Rgba hollow = withAlpha(palette::kBrown, 0.45), rim = palette::kCream;
     drawStarSocket(marker.cr(), mx + kSideStarDx1, my + kSideStarDrop, kSideStarRadius, hollow, rim);
     drawStarSocket(marker.cr(), mx + kSideStarDx3, my + kSideStarDrop, kSideStarRadius, hollow, rim);
     drawStarSocket(marker.cr(), mx, my, kMiddleStarRadius, hollow, rim);
     out.png(marker, "level_star_disabled.png");
     for (int i : {1, 3}) {
-        Canvas star(84, 84);
-        drawGoldStar(star.cr(), 42, 42, kSideStarRadius + 2);
+        Canvas star(80, 80 + 2 * kStarDrop);
+        drawGoldStar(star.cr(), 40, 40 + 2 * kStarDrop, kSideStarRadius + 2);
         out.png(star, "level_star_" + std::to_string(i) + ".png");
     }
-    Canvas middle(100, 100);
-    drawGoldStar(middle.cr(), 50, 50, kMiddleStarRadius + 2);
+    Canvas middle(92, 92 + 2 * kStarDrop);
+    drawGoldStar(middle.cr(), 46, 46 + 2 * kStarDrop, kMiddleStarRadius + 2);
     out.png(middle, "level_star_2.png");
 }
 
