@@ -57,7 +57,7 @@ TEST(ScreenArt, EveryImageDecodesAtItsLayoutSize) {
     const Expected kImages[] = {
         {"ipad_background@2x-01.jpg", 1024, 768},
         {"SplashAndroid.png", 1024, 768},
-        {"ipad_bg_main@2x-01.png", 1320, 1200},
+        {"ipad_bg_main@2x-01.png", 1480, 1200},
         {"ipad_btn_play@2x.png", 560, 220},
         {"ipad_btn_rate@2x.png", 220, 220},
         {"ipad_btn_info@2x.png", 220, 220},

@@ -50,21 +50,24 @@ void paintSplash(AssetOutput& out) {
 void paintMainMenu(AssetOutput& out) {
     // The panel spins in at the window centre at scale factorY; the play button
     // lands on its middle and the three small buttons rise onto its lower edge.
-    Canvas panel(1320, 1200);
+    // The buttons' x follows factorX, so on a 16:9 window they spread a third
+    // wider than on a 4:3 one: the panel is wide enough to hold them there too.
+    constexpr double kWidth = 1480, kMiddle = kWidth / 2;
+    Canvas panel(static_cast<int>(kWidth), 1200);
     cairo_t* cr = panel.cr();
-    creamPanel(cr, 44, 24, 1232, 1122, 90);
+    creamPanel(cr, 44, 24, kWidth - 88, 1122, 90);
     // A sunny well behind the name, with pieces resting on its floor.
-    auto well = [](cairo_t* k) { roundedRectPath(k, 90, 80, 1140, 480, 60); };
+    auto well = [](cairo_t* k) { roundedRectPath(k, 90, 80, kWidth - 180, 480, 60); };
     cairo_save(cr);
     well(cr);
     cairo_clip(cr);
-    cairo_rectangle(cr, 90, 80, 1140, 480);
+    cairo_rectangle(cr, 90, 80, kWidth - 180, 480);
     fillVerticalGradient(cr, 80, shade(palette::kSkyTop, 0.15), 560, palette::kSkyBottom);
-    bokehCircles(cr, 1320, 560, 6, 3, 40, 120, 0.18);
-    drawPieceCentred(cr, 4, 190, 470, 0.34);
-    drawPieceCentred(cr, 12, 330, 515, 0.3);
-    drawPieceCentred(cr, 11, 1130, 470, 0.34);
-    drawPieceCentred(cr, 7, 985, 515, 0.3);
+    bokehCircles(cr, kWidth, 560, 6, 3, 40, 120, 0.18);
+    drawPieceCentred(cr, 4, kMiddle - 550, 470, 0.34);
+    drawPieceCentred(cr, 12, kMiddle - 410, 515, 0.3);
+    drawPieceCentred(cr, 11, kMiddle + 550, 470, 0.34);
+    drawPieceCentred(cr, 7, kMiddle + 405, 515, 0.3);
     cairo_restore(cr);
     innerShadow(cr, well, 0, 10, 14, withAlpha(palette::kBrown, 0.35));
     well(cr);
@@ -72,14 +75,16 @@ void paintMainMenu(AssetOutput& out) {
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     // A faint board-cell pattern under the buttons.
+    constexpr int kColumns = 11;
+    constexpr double kFirstCell = kMiddle - (kColumns * 120 - 24) / 2.0;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 9; ++col) {
-            roundedRectPath(cr, 132 + col * 120, 620 + row * 120, 96, 96, 20);
+        for (int col = 0; col < kColumns; ++col) {
+            roundedRectPath(cr, kFirstCell + col * 120, 620 + row * 120, 96, 96, 20);
             setSource(cr, withAlpha(hex(0xE9CF9C), 0.35));
             cairo_fill(cr);
         }
-    drawLogo(cr, 660, 270, 200);
-    drawCentredText(cr, "shape-fitting puzzles", 660, 450,
+    drawLogo(cr, kMiddle, 270, 200);
+    drawCentredText(cr, "shape-fitting puzzles", kMiddle, 450,
                     {.size = 50, .fill = palette::kWhite, .outline = palette::kBrown, .outlineWidth = 5});
     out.png(panel, "ipad_bg_main@2x-01.png");
 
