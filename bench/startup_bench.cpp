@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +103,33 @@ public:
         }
         return {rss, peak};
     }
+    // The resident set now by where it lies, in MB: libLLVM, the GL driver,
+    // the other libraries and the program, the heap, and anonymous mappings
+    // (textures, framebuffers, large blocks, thread stacks and arenas).
+    std::map<std::string, double> residentBreakdown() const {
+        std::map<std::string, double> parts = {{"llvm", 0}, {"driver", 0}, {"libs", 0}, {"heap", 0}, {"anon", 0}};
+        std::ifstream smaps("/proc/" + std::to_string(pid_) + "/smaps");
+        std::string part = "anon";
+        for (std::string line; std::getline(smaps, line);) {
+            if (line.rfind("Rss:", 0) == 0) {
+                parts[part] += std::atof(line.c_str() + 4) / 1024;
+            } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                       line.find(':') > line.find(' ')) {
+                // A mapping's header: range, permissions, offset, device, inode, path.
+                const size_t slash = line.find('/');
+                const std::string path = slash == std::string::npos ? "" : line.substr(slash);
+                if (path.find("libLLVM") != std::string::npos)
+                    part = "llvm";
+                else if (path.find("_dri.so") != std::string::npos || path.find("libgallium") != std::string::npos)
+                    part = "driver";
+                else if (!path.empty())
+                    part = "libs";
+                else
+                    part = line.find("[heap]") != std::string::npos ? "heap" : "anon";
+            }
+        }
+        return parts;
+    }
 
 private:
     pid_t pid_ = -1;
@@ -172,6 +200,7 @@ void allLevelsMemory(benchmark::State& state) {
         }
         game.dumpPath();
         const auto [rss, peak] = game.memory();
+        for (const auto& [part, mb] : game.residentBreakdown()) state.counters[part + "_MB"] = mb;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["rss_MB"] = rss;
         state.counters["peak_MB"] = peak;
@@ -209,8 +238,12 @@ public:
             std::string shown = size;
             shown[shown.find('/')] = 'x';
             const std::string label = "resident after all 30 levels at " + shown + ", MB";
-            std::printf("%-52s %10.1f\n%-52s %10.1f\n", label.c_str(), double(memory->second.counters.at("rss_MB")),
-                        "  its peak over them, MB", double(memory->second.counters.at("peak_MB")));
+            const auto& c = memory->second.counters;
+            std::printf("%-52s %10.1f\n%-52s %10.1f\n", label.c_str(), double(c.at("rss_MB")),
+                        "  its peak over them, MB", double(c.at("peak_MB")));
+            std::printf("  in libLLVM %.1f, GL driver %.1f, other libraries %.1f, heap %.1f, anonymous %.1f\n",
+                        double(c.at("llvm_MB")), double(c.at("driver_MB")), double(c.at("libs_MB")),
+                        double(c.at("heap_MB")), double(c.at("anon_MB")));
         }
         std::fflush(stdout);
     }

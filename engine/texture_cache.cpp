@@ -15,6 +15,19 @@
 
 namespace eng {
 
+namespace {
+
+// glibc keeps freed heap memory resident (the blocks below the mmap
+// threshold, and all but the top of the heap): hand it back after letting go
+// of much at once, or it stays with the process.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
 
@@ -49,18 +62,18 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     for (size_t i = 0; i < wanted.size(); ++i)
         textures_.emplace(wanted[i], Texture2D::createFromPrepared(std::move(prepared[i])));
     prepared.clear();
-#if defined(__GLIBC__)
-    // The decoded images were large and are freed now. glibc keeps freed
-    // heap memory resident (and, after the first large block, keeps large
-    // blocks in the heap too): hand it back, or it stays with the process.
-    malloc_trim(0);
-#endif
+    // The decoded images were large and are freed now.
+    returnFreedMemory();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    returnFreedMemory();
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    returnFreedMemory();
 }
 
 size_t TextureCache::textureCount() const { return textures_.size(); }
