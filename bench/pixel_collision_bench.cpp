@@ -4,7 +4,15 @@
 // everything), and a test whose answer is reused. Times are wall-clock,
 // since the software rasteriser works on threads of its own. A table with
 // the ratios follows the usual output.
+//
+// The floor is what any test that draws must pay at least: a clear of the
+// rectangle and its read-back on a window-sized target, with nothing drawn.
+// The read waits for the rasteriser, which wakes all its threads and meets
+// them twice at a barrier, however little there is to rasterise; literal
+// over floor is the best ratio a drawn test can reach on this machine.
 #include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
 
 #include <cstdio>
 #include <map>
@@ -13,6 +21,9 @@
 
 #include "bench/support/bench_gl.h"
 #include "bench/support/bench_main.h"
+#include "engine/director.h"
+#include "engine/render_target.h"
+#include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "services/pixel_collision.h"
@@ -75,6 +86,31 @@ void pixelTest(benchmark::State& state, Way way) {
     setLiteralPixelTests(false);
 }
 
+// The rectangle a test of this size reads (see pairFor).
+struct ReadRect {
+    int x, y, width, height;
+};
+ReadRect readRectFor(int side) { return side == 0 ? ReadRect{0, 0, kW, kH} : ReadRect{side, side, side, side}; }
+
+void BM_PixelTest_Floor(benchmark::State& state) {
+    ensureHeadlessWindow(kW, kH);
+    const ReadRect r = readRectFor(int(state.range(0)));
+    const eng::RefPtr<eng::RenderTarget> target = eng::RenderTarget::create(kW, kH);
+    std::vector<uint8_t> pixels(size_t(r.width) * size_t(r.height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+    glViewport(0, 0, kW, kH);
+    glClearColor(0, 0, 0, 0);
+    glScissor(r.x, r.y, r.width, r.height);
+    for (auto _ : state) {
+        glEnable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, eng::Director::getInstance()->getRenderer()->windowFramebuffer());
+}
+
 void BM_PixelTest_Quick(benchmark::State& s) { pixelTest(s, Way::Quick); }
 void BM_PixelTest_Literal(benchmark::State& s) { pixelTest(s, Way::Literal); }
 void BM_PixelTest_Reused(benchmark::State& s) { pixelTest(s, Way::Reused); }
@@ -86,9 +122,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_PixelTest_Quick)->Apply(sizes);
 BENCHMARK(BM_PixelTest_Literal)->Apply(sizes);
+BENCHMARK(BM_PixelTest_Floor)->Apply(sizes);
 BENCHMARK(BM_PixelTest_Reused)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The usual output, then the quick and literal times of each size side by side.
+// The usual output, then the quick, literal and floor times of each size
+// side by side.
 class SideBySide : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -104,12 +142,16 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-14s %12s %12s %8s\n", "common rect", "quick us", "literal us", "ratio");
+        const auto ratio = [](double over, double under) { return under > 0 ? over / under : 0; };
+        std::printf("\n%-14s %12s %12s %8s %12s %14s\n", "common rect", "quick us", "literal us", "ratio", "floor us",
+                    "literal/floor");
         for (const char* size : {"50", "200", "600", "0"}) {
             auto& t = times_[size];
             const double quick = t["BM_PixelTest_Quick"], literal = t["BM_PixelTest_Literal"];
+            const double floor = t["BM_PixelTest_Floor"];
             const std::string label = std::string(size) == "0" ? "window" : std::string(size) + " x " + size;
-            std::printf("%-14s %12.1f %12.1f %7.1fx\n", label.c_str(), quick, literal, quick > 0 ? literal / quick : 0);
+            std::printf("%-14s %12.1f %12.1f %7.1fx %12.1f %13.1fx\n", label.c_str(), quick, literal,
+                        ratio(literal, quick), floor, ratio(literal, floor));
         }
         if (times_["50"].count("BM_PixelTest_Reused"))
             std::printf("%-14s %12.3f\n", "reused answer", times_["50"]["BM_PixelTest_Reused"]);

@@ -1,6 +1,8 @@
-// A direct-mapped table of pixel-test answers: one slot per hash, a new pair
-// simply takes the slot over. The play area's busiest frame asks a few
-// hundred distinct pairs that need drawing, far below the slot count.
+// A set-associative table of pixel-test answers: a pair's hash picks a set
+// of a few slots, and a new pair takes an empty one or the one used longest
+// ago. The play area's busiest frame asks a few dozen distinct pairs that
+// need drawing, far below the slot count; with one slot per hash, two of
+// them meeting in a slot would take turns evicting each other every frame.
 #include "services/pixel_answer_cache.h"
 
 #include <bit>

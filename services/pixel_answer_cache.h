@@ -46,7 +46,8 @@ public:
 
     // The answer stored for the ordered pair (first red, second blue).
     std::optional<bool> find(const SpriteTestState& a, const SpriteTestState& b) const;
-    // Stores over whatever pair shared the slot.
+    // Stores in the pair's set, over the answer there used longest ago when
+    // the set is full.
     void store(const SpriteTestState& a, const SpriteTestState& b, bool answer);
     // Forgets every answer and lets go of what they retained.
     void clear();

@@ -75,17 +75,22 @@ eng::Vec2 worldPositionOf(const eng::Node* n, eng::Vec2 p) {
 
 eng::Vec2 worldPosition(const eng::Node* n) { return worldPositionOf(n, n->getPosition()); }
 
-bool qualifies(const uint8_t* p) { return (p[0] != 0) & (p[2] != 0) & (p[3] > kAlphaThreshold); }
+// 1 when the pixel carries red, blue and alpha above the threshold, else 0.
+uint8_t qualifies(const uint8_t* p) {
+    return uint8_t(p[0] != 0) & uint8_t(p[2] != 0) & uint8_t(p[3] > kAlphaThreshold);
+}
 
-// Whether any of the pixels carries red, blue and alpha above the threshold.
-// Blocks without a branch inside let the compiler vectorise; the scan still
-// stops at the block of the first hit.
+// Whether any of the pixels qualifies. Blocks without a branch inside let
+// the compiler vectorise; the hits are gathered in a byte because GCC keeps
+// the |= of a bool scalar (a 600 x 600 scan then takes five times as long).
+// The scan still stops at the block of the first hit.
 bool anyPixelOfBoth(const uint8_t* rgba, size_t pixels) {
-    constexpr size_t kBlock = 32;
+    constexpr size_t kBlock = 64;
     size_t i = 0;
     for (; i + kBlock <= pixels; i += kBlock) {
-        bool hit = false;
-        for (size_t k = 0; k < kBlock; ++k) hit |= qualifies(rgba + 4 * (i + k));
+        const uint8_t* block = rgba + 4 * i;
+        uint8_t hit = 0;
+        for (size_t k = 0; k < kBlock; ++k) hit |= qualifies(block + 4 * k);
         if (hit) return true;
     }
     for (; i < pixels; ++i)
