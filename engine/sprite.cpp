@@ -11,9 +11,7 @@ namespace eng {
 
 RefPtr<Sprite> Sprite::create(const std::string& imageFile) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imageFile);
-    RefPtr<Sprite> sprite(new Sprite(), AdoptRef{});
-    sprite->initWithTexture(texture, Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())),
-                            texture->contentSize(), Vec2());
+    RefPtr<Sprite> sprite = createWithTexture(texture);
     sprite->sourceName_ = imageFile;
     return sprite;
 }
@@ -27,9 +25,14 @@ RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
+    // A trimmed texture is drawn as a trimmed frame: its box, moved from the
+    // image's centre to where the box lies in the image (y up).
+    const Size image = texture->contentSize();
+    const Rect kept = texture->trimmedRect();
+    const Vec2 offset(kept.minX() + kept.size.width / 2 - image.width / 2,
+                      image.height / 2 - kept.minY() - kept.size.height / 2);
     RefPtr<Sprite> sprite(new Sprite(), AdoptRef{});
-    sprite->initWithTexture(texture, Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())),
-                            texture->contentSize(), Vec2());
+    sprite->initWithTexture(texture, Rect(0, 0, kept.size.width, kept.size.height), image, offset);
     sprite->sourceName_ = texture->path();
     return sprite;
 }

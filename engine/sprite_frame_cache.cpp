@@ -58,7 +58,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
             f.fail("frame", "reaches outside the " + sizeText(imageSize) + " atlas image");
         if (f.boolean("rotated")) f.fail("rotated", "rotated frames are not supported");
         const Vec2 source = f.point("sourceSize");
-        parsed[name] = SpriteFrame::create(texture, rect, Size(source.x, source.y), f.point("offset"));
+        // The frame's place among the stored texels: a trimmed atlas keeps
+        // only the box of its visible texels. A frame reaching past the box
+        // samples its transparent edge, as it sampled transparent texels before.
+        const Rect kept = texture->trimmedRect();
+        const Rect stored(rect.minX() - kept.minX(), rect.minY() - kept.minY(), rect.size.width, rect.size.height);
+        parsed[name] = SpriteFrame::create(texture, stored, Size(source.x, source.y), f.point("offset"));
     }
     for (auto& [name, frame] : parsed) frames_[name] = std::move(frame);
     loadedFiles_.insert(plistFile);

@@ -28,7 +28,7 @@ class Texture2D;
 
 class SpriteFrame : public Ref {
 public:
-    // rect: texture pixels, origin at the image's top-left corner;
+    // rect: texture pixels, origin at the stored texels' top-left corner;
     // originalSize and offset in pixels.
     static RefPtr<SpriteFrame> create(Texture2D* texture, Rect rect, Size originalSize, Vec2 offset);
 

@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,43 @@ std::string readFile(const std::string& path, std::string& error) {
     return data.str();
 }
 
+// Keeps the box of the visible texels, with one transparent texel around it
+// where the image goes on (linear filtering at the box's edge then samples
+// what it sampled before), when that saves at least half the texels. Fewer
+// savings are not worth moving a sprite's quad corners for.
+void trimTransparentBorder(Texture2D::Prepared& p) {
+    Image& image = p.image;
+    p.imageWidth = image.width;
+    p.imageHeight = image.height;
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.rgba.data() + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return;  // nothing visible: not worth a case of its own
+    left = std::max(left - 1, 0);
+    top = std::max(top - 1, 0);
+    right = std::min(right + 1, image.width - 1);
+    bottom = std::min(bottom + 1, image.height - 1);
+    const int w = right - left + 1, h = bottom - top + 1;
+    if (size_t(w) * size_t(h) * 2 > size_t(image.width) * size_t(image.height)) return;
+    std::vector<uint8_t> kept(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(image.rgba.data() + (size_t(top + y) * size_t(image.width) + size_t(left)) * 4, size_t(w) * 4,
+                    kept.data() + size_t(y) * size_t(w) * 4);
+    image.rgba = std::move(kept);
+    image.width = w;
+    image.height = h;
+    p.trimLeft = left;
+    p.trimTop = top;
+}
+
 }  // namespace
 
 Texture2D::Texture2D() { ++g_live; }
@@ -65,6 +103,7 @@ Texture2D::Prepared Texture2D::prepareFile(const std::string& path) {
     prepared.error = std::move(decoded.error);
     prepared.image = std::move(decoded.image);
     premultiplyInPlace(prepared.image.rgba.data(), prepared.image.rgba.size() / 4);
+    trimTransparentBorder(prepared);
     return prepared;
 }
 
@@ -74,12 +113,17 @@ RefPtr<Texture2D> Texture2D::createFromPrepared(Prepared&& prepared) {
     const Image& image = prepared.image;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (image.width > maxSize || image.height > maxSize)
-        fatalAssetError(path, "image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                                  " exceeds the GL texture limit of " + std::to_string(maxSize));
+    if (prepared.imageWidth > maxSize || prepared.imageHeight > maxSize)
+        fatalAssetError(path, "image of " + std::to_string(prepared.imageWidth) + "x" +
+                                  std::to_string(prepared.imageHeight) + " exceeds the GL texture limit of " +
+                                  std::to_string(maxSize));
     RefPtr<Texture2D> texture(new Texture2D, AdoptRef{});
     texture->path_ = path;
     texture->upload(image.rgba.data(), image.width, image.height);
+    texture->imageWidth_ = prepared.imageWidth;
+    texture->imageHeight_ = prepared.imageHeight;
+    texture->trimLeft_ = prepared.trimLeft;
+    texture->trimTop_ = prepared.trimTop;
     return texture;
 }
 
@@ -94,8 +138,8 @@ RefPtr<Texture2D> Texture2D::createFromRGBA(const uint8_t* rgba, int width, int 
 }
 
 void Texture2D::upload(const uint8_t* pixels, int width, int height) {
-    width_ = width;
-    height_ = height;
+    width_ = imageWidth_ = width;
+    height_ = imageHeight_ = height;
     contextSerial_ = GLContext::serial();
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);

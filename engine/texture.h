@@ -2,6 +2,12 @@
 // Images (PNG, JPEG) are decoded, premultiplied (so transparent texels carry
 // no colour) and uploaded; labels upload their own RGBA bitmaps. The image's
 // top row is uploaded first, so texture coordinate v = 0 is its top edge.
+//
+// An image that is mostly a transparent border (a frame laid over the whole
+// window, say) keeps only the box of its visible texels plus one transparent
+// texel all round: contentSize() is still the image's size, and trimmedRect()
+// tells where in the image the stored texels lie. Sprites draw the box where
+// it was, so nothing changes on screen; only the memory and the fill shrink.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +28,11 @@ public:
     // part of createFromFile that needs no GL and may run on any thread.
     struct Prepared {
         std::string path;
-        Image image;        // premultiplied RGBA8, rows top to bottom
+        Image image;        // premultiplied RGBA8, rows top to bottom, trimmed
+        int imageWidth = 0;  // the file's image size, in pixels
+        int imageHeight = 0;
+        int trimLeft = 0;  // where image.rgba starts in the file's image
+        int trimTop = 0;
         std::string error;  // empty when the file held an image
     };
     static Prepared prepareFile(const std::string& path);
@@ -36,9 +46,13 @@ public:
     static int liveCount();
 
     unsigned glName() const { return name_; }
+    // The stored texels.
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
-    Size contentSize() const { return Size(float(width_), float(height_)); }
+    // The image's size, and where the stored texels lie in it (pixels, origin
+    // top-left, y down).
+    Size contentSize() const { return Size(float(imageWidth_), float(imageHeight_)); }
+    Rect trimmedRect() const { return Rect(float(trimLeft_), float(trimTop_), float(width_), float(height_)); }
     const std::string& path() const { return path_; }
 
     ~Texture2D() override;
@@ -51,6 +65,10 @@ private:
     unsigned contextSerial_ = 0;  // the GL context the name belongs to
     int width_ = 0;
     int height_ = 0;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    int trimLeft_ = 0;
+    int trimTop_ = 0;
     std::string path_;
 };
 

@@ -170,6 +170,71 @@ TEST_F(Sprites, AtlasFramesDrawTheirRectangleInsideTheirOriginalSize) {
     EXPECT_EQ(at(px, 65, 25), kBlack);
 }
 
+// An image that is mostly transparent border keeps only its visible box (and
+// a transparent texel round it). Drawn anywhere, at any scale or turn, loose
+// or as an atlas frame, it must give the very pixels the whole image gives:
+// uploaded from memory, which never trims, or, for the atlas, kept whole by
+// an opaque texel in each far corner, outside the frame.
+TEST_F(Sprites, ATrimmedImageDrawsTheSamePixelsAsTheWholeOne) {
+    constexpr int kImageW = 36, kImageH = 28;
+    std::vector<Color4B> pixels(kImageW * kImageH, kClear);
+    for (int y = 9; y < 16; ++y)  // a patch of graded colour and alpha, off centre
+        for (int x = 20; x < 29; ++x)
+            pixels[size_t(y * kImageW + x)] = {uint8_t(x * 9), uint8_t(255 - y * 11), 180, uint8_t(60 + x * 4 + y)};
+    writeImage(assets_.file("trimmed.png"), kImageW, kImageH, pixels);
+    std::vector<uint8_t> rgba;
+    for (Color4B c : pixels) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+    RefPtr<Texture2D> untrimmed = Texture2D::createFromRGBA(rgba.data(), kImageW, kImageH);
+    pixels.front() = pixels.back() = kWhite;
+    writeImage(assets_.file("whole.png"), kImageW, kImageH, pixels);
+    for (const char* name : {"trimmed", "whole"})
+        std::ofstream(assets_.file(std::string(name) + "_atlas.plist"))
+            << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>)" << name << R"(_frame.png</key><dict>
+      <key>frame</key><string>{{18,7},{14,11}}</string><key>offset</key><string>{1,-1}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{16,14}</string></dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>)" << name << R"(.png</string><key>size</key><string>{36,28}</string></dict>
+</dict></plist>)";
+
+    RefPtr<Sprite> trimmed = Sprite::create("trimmed.png");
+    EXPECT_LT(trimmed->getTexture()->pixelsWide(), kImageW / 2);
+    EXPECT_EQ(trimmed->getContentSize(), Size(kImageW, kImageH));
+    EXPECT_EQ(Sprite::create("whole.png")->getTexture()->pixelsWide(), kImageW);
+    EXPECT_EQ(untrimmed->pixelsWide(), kImageW);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("trimmed_atlas.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("whole_atlas.plist");
+
+    struct Placement {
+        const char* name;
+        Vec2 at;
+        float scaleX, scaleY, rotation;
+    };
+    const Placement placements[] = {
+        {"texel for pixel", Vec2(20, 30), 1, 1, 0},
+        {"shrunk off the pixel grid", Vec2(33.37f, 21.81f), 0.63f, 0.71f, 0},
+        {"enlarged", Vec2(11.5f, 24.25f), 2.3f, 1.9f, 0},
+        {"turned", Vec2(40.2f, 29.6f), 1.4f, 1.4f, 33},
+    };
+    auto drawnAt = [&](RefPtr<Sprite> sprite, const Placement& p) {
+        Sprite* s = place(sprite, p.at, 1);
+        s->setScale(p.scaleX, p.scaleY);
+        s->setRotation(p.rotation);
+        const std::vector<uint8_t> drawn = draw();
+        s->removeFromParent();
+        return drawn;
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(drawnAt(Sprite::create("trimmed.png"), p), drawnAt(Sprite::createWithTexture(untrimmed.get()), p));
+        EXPECT_EQ(drawnAt(Sprite::createWithSpriteFrameName("trimmed_frame.png"), p),
+                  drawnAt(Sprite::createWithSpriteFrameName("whole_frame.png"), p));
+    }
+}
+
 TEST_F(Sprites, DrawingOrderDecidesWhichSpriteIsOnTop) {
     const uint8_t white[4] = {255, 255, 255, 255};
     auto solid = [&](Color3B c) {
