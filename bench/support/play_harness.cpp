@@ -4,9 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "bench/support/bench_gl.h"
@@ -17,52 +14,18 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "game/game_state.h"
-#include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "play/my_play_area.h"
 
 namespace trellimar::bench {
 
-namespace {
-
-// This file sits in bench/support/ of the source tree.
-std::string sourceDir() {
-    const std::string self = __FILE__;
-    return self.substr(0, self.rfind("/bench/support/"));
-}
-
-}  // namespace
-
 void fail(const char* what) {
     std::fprintf(stderr, "play harness: %s\n", what);
     std::exit(2);
 }
 
-const std::vector<Placement>& solutionOf(int level) {
-    static const std::map<int, std::vector<Placement>> all = [] {
-        std::map<int, std::vector<Placement>> m;
-        std::ifstream in(sourceDir() + "/tests/data/solutions.txt");
-        if (!in) fail("tests/data/solutions.txt missing");
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream words(line);
-            std::string head;
-            words >> head;
-            const int lvl = std::atoi(head.c_str());
-            for (std::string w; words >> w;) {
-                Placement p;
-                if (std::sscanf(w.c_str(), "%d@%d,%d", &p.piece, &p.row, &p.column) == 3) m[lvl].push_back(p);
-            }
-        }
-        return m;
-    }();
-    const auto found = all.find(level);
-    if (found == all.end()) fail("no solution for the level");
-    return found->second;
-}
-
-PlayHarness::PlayHarness(int level, int width, int height) : level_(level), width_(float(width)), height_(float(height)) {
+PlayHarness::PlayHarness(int level, int width, int height) : level_(level), geometry_(float(width), float(height)) {
     ensureHeadlessWindow(width, height);
     eng::Director* director = eng::Director::getInstance();
     director->reset();
@@ -105,29 +68,12 @@ void PlayHarness::up(eng::Vec2 p) {
 }
 
 eng::Vec2 PlayHarness::trayTouchPoint(int piece) const {
-    // The centre of the piece's first drawn cell.
     const eng::Sprite* tray = area_->trayPiece(piece);
-    const eng::Vec2 centre = tray->getParent()->convertToWorldSpace(tray->getPosition());
-    const float scale = tray->getScaleX();
-    const PieceShape& s = pieceShape(piece);
-    for (int r = 0; r < s.height; ++r) {
-        for (int c = 0; c < s.width; ++c) {
-            if (!s.filled(r, c)) continue;
-            const float x = float(s.cellImageX(c)) + kCellDesignPx / 2.0f - float(s.imageWidth()) / 2.0f;
-            const float yDown = float(s.cellImageY(r)) + kCellDesignPx / 2.0f - float(s.imageHeight()) / 2.0f;
-            return {centre.x + x * scale, centre.y - yDown * scale};
-        }
-    }
-    return centre;
+    return geometry_.pointOnPiece(piece, tray->getParent()->convertToWorldSpace(tray->getPosition()),
+                                  tray->getScaleX());
 }
 
-eng::Vec2 PlayHarness::fittedCentre(const Placement& p) const {
-    const float factorY = height_ / 1536;
-    const PieceShape& s = pieceShape(p.piece);
-    const eng::Vec2 cell = play::BoardGeometry::forWindow(width_, height_, factorY)
-                               .cellCentre(p.row + s.anchorCellRow(), p.column + s.anchorCellCol());
-    return {cell.x + s.snapOffset.x * factorY, cell.y + s.snapOffset.y * factorY};
-}
+eng::Vec2 PlayHarness::fittedCentre(const Placement& p) const { return geometry_.fittedCentre(p); }
 
 void PlayHarness::place(const Placement& p) {
     const eng::Vec2 from = trayTouchPoint(p.piece), to = fittedCentre(p);

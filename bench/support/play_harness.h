@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "tests/support/play_geometry.h"
 
 namespace trellimar {
 class MyPlayArea;
@@ -14,14 +15,9 @@ class MyPlayArea;
 
 namespace trellimar::bench {
 
-struct Placement {
-    int piece = 0;
-    int row = 0;  // board cell of the piece's top-left bounding-box corner
-    int column = 0;
-};
-
-// The level's solution (tests/data/solutions.txt), in tray order.
-const std::vector<Placement>& solutionOf(int level);
+// The solver's solutions and the board's geometry, as the tests read them.
+using test::Placement;
+using test::solutionOf;
 
 constexpr float kFrameSeconds = 1.0f / 60;
 
@@ -62,7 +58,7 @@ public:
 
 private:
     int level_;
-    float width_, height_;
+    test::PlayGeometry geometry_;
     MyPlayArea* area_ = nullptr;
 };
 

@@ -76,10 +76,11 @@ std::string GameSession::readLine() {
     return line;
 }
 
-nlohmann::json GameSession::dump() {
-    const std::string name = "d" + std::to_string(++dumps_);
-    send("dump " + name);
-    return readJson(readLine());
+nlohmann::json GameSession::dump() { return readJson(dumpPath()); }
+
+std::string GameSession::dumpPath() {
+    send("dump d" + std::to_string(++dumps_));
+    return readLine();
 }
 
 std::string GameSession::screenshot(const std::string& name) {

@@ -25,8 +25,10 @@ public:
 
     void send(const std::string& lines);
     void wait(double seconds);
-    // Dumps and returns the parsed dump.
+    // Dumps and returns the parsed dump, or only the dump file's path once
+    // the game has written it.
     nlohmann::json dump();
+    std::string dumpPath();
     // Takes a screenshot and returns its path.
     std::string screenshot(const std::string& name);
     // Closes the input and waits for the exit code.
