@@ -1,4 +1,5 @@
-// Off-screen drawing: a framebuffer object with an RGBA8 texture. Its begin
+// Off-screen drawing: a framebuffer object with an RGBA8 texture, or the
+// window's framebuffer borrowed between frames. Its begin
 // and end are render commands, so the switch of framebuffer happens in
 // queue order, between the draws meant for the window and those meant here.
 #include "engine/render_target.h"
@@ -41,8 +42,33 @@ RefPtr<RenderTarget> RenderTarget::create(int width, int height) {
     return target;
 }
 
+RefPtr<RenderTarget> RenderTarget::overWindow(const Renderer& renderer, int width, int height) {
+    if (renderer.windowSize() != Size(float(width), float(height))) return {};
+    GLint previousFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer.windowFramebuffer());
+    GLint bits[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_RED_BITS, &bits[0]);
+    glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+    glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+    glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    if (std::any_of(bits, bits + 4, [](GLint b) { return b != 8; })) return {};
+    RefPtr<RenderTarget> target(new RenderTarget, AdoptRef{});
+    target->width_ = width;
+    target->height_ = height;
+    target->window_ = &renderer;
+    return target;
+}
+
+bool RenderTarget::fits() const {
+    return !window_ || window_->windowSize() == Size(float(width_), float(height_));
+}
+
+unsigned RenderTarget::framebuffer() const { return window_ ? window_->windowFramebuffer() : fbo_; }
+
 RenderTarget::~RenderTarget() {
-    if (contextSerial_ != GLContext::serial()) return;
+    if (window_ || contextSerial_ != GLContext::serial()) return;
     glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &texture_);
 }
@@ -64,7 +90,7 @@ void RenderTarget::queueBegin(Renderer& renderer, Color4F clear, bool scissored,
         glGetIntegerv(GL_VIEWPORT, previousViewport_);
         previousProjection_ = renderer.projectionSize();
 
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
         glViewport(0, 0, width_, height_);
         renderer.setProjection(float(width_), float(height_));
         glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -96,7 +122,7 @@ std::vector<uint8_t> RenderTarget::readPixels(int x, int y, int width, int heigh
     if (pixels.empty()) return pixels;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));

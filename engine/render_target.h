@@ -1,5 +1,9 @@
 // An off-screen RGBA8888 framebuffer of a fixed size in pixels. Drawing
 // between begin and end (through the renderer's queue) lands in it.
+//
+// Or the window's own framebuffer used as scratch between frames, as colour
+// picking does: what is drawn there lasts until the frame's draw clears the
+// window, so it suits work that is read back at once, and it costs no memory.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,13 @@ namespace eng {
 class RenderTarget : public Ref {
 public:
     static RefPtr<RenderTarget> create(int width, int height);
+    // The renderer's window framebuffer as a target, when it is width x
+    // height and RGBA8888, so that every read gives what a target made by
+    // create() would give; else null. It draws into whatever framebuffer the
+    // renderer calls the window's at the time; fits() tells whether that
+    // window still is width x height.
+    static RefPtr<RenderTarget> overWindow(const Renderer& renderer, int width, int height);
+    bool fits() const;
 
     // Queues: bind this framebuffer, set its viewport and projection, clear
     // to the colour; then pushes a group so later commands land here.
@@ -30,7 +41,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    unsigned framebuffer() const { return fbo_; }
+    unsigned framebuffer() const;
     ~RenderTarget() override;
 
 private:
@@ -39,6 +50,7 @@ private:
 
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, texture_ = 0;
+    const Renderer* window_ = nullptr;  // set when the target is the window's framebuffer
     unsigned contextSerial_ = 0;  // the GL context the names belong to
     // Queued by begin / end and run by the renderer later, so they live here.
     // A target is begun at most once per Renderer::render().

@@ -15,6 +15,9 @@
 //   scissored to it (a scissor discards fragments, it does not change any);
 // - the buffer is not zeroed first, since the read fills all of it;
 // - the scan takes blocks of pixels at a time;
+// - it draws into the window's framebuffer, when that reads back exactly as
+//   a target of its own would (same size, RGBA8888): the frame's draw clears
+//   the window anyway, and a window-sized target is 12.6 MB at 2048 x 1536;
 // - a hidden sprite draws nothing, so against a sprite without children it
 //   cannot meet both colours: false without drawing;
 // - an answer is reused while nothing it depends on has changed.
@@ -196,14 +199,24 @@ PixelCollision::PixelCollision() {
     uniformRed_ = program_->uniformLocation("u_color_red");
     uniformBlue_ = program_->uniformLocation("u_color_blue");
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    renderTarget_ = eng::RenderTarget::create(int(win.width), int(win.height));
+    targetWidth_ = std::max(int(win.width), 1);
+    targetHeight_ = std::max(int(win.height), 1);
+    windowScratch_ =
+        eng::RenderTarget::overWindow(*eng::Director::getInstance()->getRenderer(), targetWidth_, targetHeight_);
     pixelReader_ = PixelReaderNode::create(eng::Vec2(0, 0));
 }
 
 PixelCollision::~PixelCollision() {
     program_.reset();
-    renderTarget_.reset();
+    ownTarget_.reset();
+    windowScratch_.reset();
     pixelReader_.reset();
+}
+
+eng::RenderTarget& PixelCollision::targetFor(bool literal) {
+    if (!literal && windowScratch_ && windowScratch_->fits()) return *windowScratch_;
+    if (!ownTarget_) ownTarget_ = eng::RenderTarget::create(targetWidth_, targetHeight_);
+    return *ownTarget_;
 }
 
 eng::Rect PixelCollision::getIntersection(const eng::Rect& r1, const eng::Rect& r2) const {
@@ -222,7 +235,7 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
     if (!boxA.intersectsRect(boxB)) return false;
     if (!pixelPerfect) return true;
 
-    const PixelRect read = clipToTarget(getIntersection(boxA, boxB), renderTarget_->width(), renderTarget_->height());
+    const PixelRect read = clipToTarget(getIntersection(boxA, boxB), targetWidth_, targetHeight_);
     const bool literal = literalPixelTests();
     if (read.area() == 0 || (!literal && cannotMeet(a, b))) {
         // Drawn or not, a test leaves both sprites with the standard look.
@@ -265,10 +278,11 @@ bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect
     ++testsDrawn_;
     eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
     const eng::Color4F clear{0, 0, 0, 0};
+    eng::RenderTarget& target = targetFor(literal);
     if (literal) {
-        renderTarget_->beginWithClear(renderer, clear);
+        target.beginWithClear(renderer, clear);
     } else {
-        renderTarget_->beginWithClearRect(renderer, clear, read.x, read.y, read.width, read.height);
+        target.beginWithClearRect(renderer, clear, read.x, read.y, read.width, read.height);
         queueScissor(renderer, read);
     }
 
@@ -283,7 +297,7 @@ bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect
     pixelReader_->visit(renderer, eng::AffineTransform::identity());
     if (!literal) renderer.addCommand(&scissorOff_);
     const uint8_t* buffer = pixelReader_->getBuffer();
-    renderTarget_->end(renderer);
+    target.end(renderer);
     renderer.render();
 
     // Undone in reverse, so that a sprite tested against itself ends where
@@ -337,15 +351,16 @@ bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
     const eng::Vec2 world = sprite->getParent() ? sprite->getParent()->convertToWorldSpace(point) : point;
     const float k = eng::Director::getInstance()->getContentScaleFactor();
     const int px = truncated(world.x * k), py = truncated(world.y * k);
-    if (px < 0 || py < 0 || px >= renderTarget_->width() || py >= renderTarget_->height()) return false;
+    if (px < 0 || py < 0 || px >= targetWidth_ || py >= targetHeight_) return false;
 
     const eng::Color4F clear{0, 0, 0, 0};
     const PixelRect read{px, py, 1, 1};
     const bool literal = literalPixelTests();
+    eng::RenderTarget& target = targetFor(literal);
     if (literal) {
-        renderTarget_->beginWithClear(renderer, clear);
+        target.beginWithClear(renderer, clear);
     } else {
-        renderTarget_->beginWithClearRect(renderer, clear, px, py, 1, 1);
+        target.beginWithClearRect(renderer, clear, px, py, 1, 1);
         queueScissor(renderer, read);
     }
     // Set now, so the clear as well as the draw writes red and alpha only.
@@ -357,7 +372,7 @@ bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
     pixelReader_->setReadSize(eng::Size(1, 1));
     pixelReader_->visit(renderer, eng::AffineTransform::identity());
     if (!literal) renderer.addCommand(&scissorOff_);
-    renderTarget_->end(renderer);
+    target.end(renderer);
     renderer.render();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     sprite->setPosition(saved);

@@ -95,7 +95,12 @@ private:
 
     static PixelCollision* s_instance;
     eng::RefPtr<eng::ShaderProgram> program_;
-    eng::RefPtr<eng::RenderTarget> renderTarget_;
+    // The target a test draws into: the literal way's own, window-sized,
+    // made at its first use; the quick way's the window itself when it can.
+    eng::RenderTarget& targetFor(bool literal);
+    int targetWidth_ = 1, targetHeight_ = 1;
+    eng::RefPtr<eng::RenderTarget> ownTarget_;
+    eng::RefPtr<eng::RenderTarget> windowScratch_;
     eng::RefPtr<PixelReaderNode> pixelReader_;
     int uniformRed_ = -1, uniformBlue_ = -1;
     // Queued by a test and run by the renderer inside it.

@@ -136,5 +136,32 @@ TEST_F(RenderTargetTest, TargetsNest) {
     EXPECT_EQ(targetPixel(1, 1), (Color4B{0, 0, 0, 0}));
 }
 
+// The window's framebuffer borrowed as a target must read back exactly what
+// a target of its own gives for the same draws, and is offered only for the
+// window's size.
+TEST_F(RenderTargetTest, TheWindowAsATargetReadsBackAsAnOwnTargetDoes) {
+    EXPECT_FALSE(RenderTarget::overWindow(renderer_, 64, 96));
+    RefPtr<RenderTarget> window = RenderTarget::overWindow(renderer_, 128, 96);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->fits());
+    RefPtr<RenderTarget> own = RenderTarget::create(128, 96);
+    std::vector<uint8_t> read[2];
+    for (int i = 0; i < 2; ++i) {
+        RenderTarget& target = i == 0 ? *window : *own;
+        target.beginWithClear(renderer_, Color4F{0.2f, 0, 0, 1});
+        target.end(renderer_);
+        renderer_.render();
+        target.beginWithClearRect(renderer_, kTransparent, 10, 10, 70, 50);
+        drawRect(Rect(12.3f, 11.6f, 40.2f, 30.7f), Color4B{90, 0, 0, 90}, BlendFunc::kAdditive);
+        drawRect(Rect(30.5f, 20.25f, 45, 33.5f), Color4B{0, 0, 200, 200}, BlendFunc::kAdditive);
+        target.end(renderer_);
+        renderer_.render();
+        read[i] = target.readPixels(5, 5, 90, 70);
+    }
+    EXPECT_EQ(read[0], read[1]);
+    renderer_.setWindowFramebuffer(renderer_.windowFramebuffer(), 64, 96);
+    EXPECT_FALSE(window->fits());
+}
+
 }  // namespace
 }  // namespace eng

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/node.h"
+#include "engine/platform/gl_context.h"
+#include "engine/scene.h"
 #include "engine/shader_program.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -277,6 +280,26 @@ TEST_F(PixelCollisionTest, FirstSpriteIsRedSecondIsBlue) {
         EXPECT_TRUE(service->collidesWithSprite(parent, hidden, true));
         EXPECT_FALSE(service->collidesWithSprite(hidden, parent, true));
     }
+}
+
+// The quick way may draw in the window's framebuffer between frames: the
+// next frame drawn must show nothing of it.
+TEST_F(PixelCollisionTest, QuickTestsLeaveNoTraceOnTheNextFrame) {
+    eng::Director* director = eng::Director::getInstance();
+    director->reset();
+    RefPtr<eng::Scene> scene = eng::Scene::create();
+    auto a = solid(120, 90, {40, 200, 90, 255}, {300, 240});
+    auto b = leftHalf(100, 80, {340, 260});
+    scene->addChild(a.get());
+    scene->addChild(b.get());
+    director->runWithScene(scene);
+    director->drawScene();
+    const std::vector<uint8_t> before = eng::test::ensureHeadlessGL(kWinW, kWinH).readWindowPixels();
+    EXPECT_TRUE(service->collidesWithSprite(a, b, true));
+    EXPECT_TRUE(service->collidesWithPoint(a, {300, 240}));
+    director->drawScene();
+    EXPECT_EQ(eng::test::ensureHeadlessGL(kWinW, kWinH).readWindowPixels(), before);
+    director->reset();
 }
 
 TEST_F(PixelCollisionTest, BoxesAloneWithoutThePixelFlag) {
