@@ -54,18 +54,32 @@ void trimTransparentBorder(Texture2D::Prepared& p) {
     Image& image = p.image;
     p.imageWidth = image.width;
     p.imageHeight = image.height;
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.rgba.data() + size_t(y) * size_t(image.width) * 4;
-        for (int x = 0; x < image.width; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
+    const int width = image.width, height = image.height;
+    auto visible = [&](int x, int y) { return image.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] != 0; };
+    auto rowEmpty = [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (visible(x, y)) return false;
+        return true;
+    };
+    // From the edges inwards, so an opaque image costs a row and a column.
+    int top = 0;
+    while (top < height && rowEmpty(top)) ++top;
+    if (top == height) return;  // nothing visible: not worth a case of its own
+    int bottom = height - 1;
+    while (rowEmpty(bottom)) --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (visible(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = width - 1; x > right; --x)
+            if (visible(x, y)) {
+                right = x;
+                break;
+            }
     }
-    if (right < 0) return;  // nothing visible: not worth a case of its own
     left = std::max(left - 1, 0);
     top = std::max(top - 1, 0);
     right = std::min(right + 1, image.width - 1);
