@@ -30,6 +30,11 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // SDL drops a press it handles within 10 ms of the window gaining
+        // focus. Events wait in the queue while a frame is busy, so the press
+        // that focused the window would be lost whenever the game was slow to
+        // look: on a touch screen the first tap counts, and so does it here.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
