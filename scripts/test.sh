@@ -19,6 +19,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   # One GL test makes LeakSanitizer's exit-time tracer crash under ctest
   # (after the test itself has passed) while Mesa's worker threads wind
   # down; it runs in the plain pass.
-  exclude=(-E "generated_assets_match|DesktopWindow|IdenticalAnswers|ShaderProgramTest.UniformsSetByACustomCommand")
+  exclude=(-E "generated_assets_match|DesktopWindow|IdenticalAnswers|PixelReplay|ShaderProgramTest.UniformsSetByACustomCommand")
 fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 1200 "${exclude[@]}"
