@@ -16,7 +16,7 @@ namespace trellimar::bench {
 void ensureHeadlessWindow(int width, int height) {
     static std::unique_ptr<eng::GLContext> context;
     if (!context) {
-        context = eng::GLContext::createHeadless(width, height, eng::SurfaceAttributes{});
+        context = eng::GLContext::createHeadless(width, height);
         if (!context) {
             std::fprintf(stderr, "no headless GL context\n");
             std::exit(1);

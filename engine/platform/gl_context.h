@@ -46,7 +46,8 @@ struct DisplayBounds {
 class GLContext {
 public:
     // Null when no context can be made (the reason is logged).
-    static std::unique_ptr<GLContext> createHeadless(int width, int height, const SurfaceAttributes& attributes);
+    // The headless window is RGBA8 colour only, whatever surface a game asks for.
+    static std::unique_ptr<GLContext> createHeadless(int width, int height);
     static std::unique_ptr<GLContext> createWindow(const WindowSettings& settings, const SurfaceAttributes& attributes);
 
     // The usable size of the primary display (without panels); {0, 0} when

@@ -1,9 +1,10 @@
 // Headless back end: EGL on Mesa's surfaceless platform, no display and no
 // window. Supports: an OpenGL ES 2.0 context without any EGL surface, and a
-// framebuffer object of the window's size (RGBA8 colour, depth 24 / stencil 8
-// when asked) that every draw meant for the window goes to. swap() does
-// nothing; the pixels are read back for screenshots. Does not support: input
-// events, vsync, more than 8 bits a colour channel.
+// framebuffer object of the window's size (RGBA8 colour) that every draw
+// meant for the window goes to. swap() does nothing; the pixels are read back
+// for screenshots. Does not support: input events, vsync, more than 8 bits a
+// colour channel, depth or stencil buffers (the renderer draws in 2D without
+// either, so asking for them buys nothing).
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -29,8 +30,7 @@ bool hasExtension(const char* list, const char* name) {
 
 class HeadlessGLContext final : public GLContext {
 public:
-    HeadlessGLContext(int width, int height, const SurfaceAttributes& attributes)
-        : GLContext(width, height), attributes_(attributes) {}
+    HeadlessGLContext(int width, int height) : GLContext(width, height) {}
 
     ~HeadlessGLContext() override {
         if (context_ != EGL_NO_CONTEXT) {
@@ -106,18 +106,6 @@ private:
         glRenderbufferStorage(GL_RENDERBUFFER, colourFormat, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
 
-        if (attributes_.depth > 0 || attributes_.stencil > 0) {
-            glGenRenderbuffers(1, &depthStencil_);
-            glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-            if (hasExtension(extensions, "GL_OES_packed_depth_stencil")) {
-                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-            } else {
-                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width_, height_);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-            }
-        }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -127,7 +115,7 @@ private:
         }
         glViewport(0, 0, width_, height_);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         return true;
     }
 
@@ -135,24 +123,22 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer_);
         glDeleteRenderbuffers(1, &colour_);
-        if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-        framebuffer_ = colour_ = depthStencil_ = 0;
+        framebuffer_ = colour_ = 0;
     }
 
-    SurfaceAttributes attributes_;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
-    GLuint framebuffer_ = 0, colour_ = 0, depthStencil_ = 0;
+    GLuint framebuffer_ = 0, colour_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, const SurfaceAttributes& attributes) {
+std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height) {
     if (width <= 0 || height <= 0) {
         logError("headless window size must be positive");
         return nullptr;
     }
-    auto context = std::make_unique<HeadlessGLContext>(width, height, attributes);
+    auto context = std::make_unique<HeadlessGLContext>(width, height);
     if (!context->open()) return nullptr;
     return context;
 }

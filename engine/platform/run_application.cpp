@@ -24,23 +24,17 @@ namespace eng {
 namespace {
 
 std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
-    SurfaceAttributes attrs = RenderView::getSurfaceAttributes();
-    // The renderer draws in 2D with neither depth nor stencil tests, so the
-    // depth and stencil bits the game asks for would buy a buffer that is
-    // cleared once and never read: 4 bytes a pixel, 12 MB at 2048 x 1536.
-    attrs.depth = 0;
-    attrs.stencil = 0;
     if (o.headless) {
         const int w = o.width > 0 ? o.width : kHeadlessDefaultWidth;
         const int h = o.height > 0 ? o.height : kHeadlessDefaultHeight;
-        return GLContext::createHeadless(w, h, attrs);
+        return GLContext::createHeadless(w, h);
     }
     WindowSettings settings;
     settings.title = o.windowTitle;
     settings.width = o.width;
     settings.height = o.height;
     settings.fullscreen = o.fullscreen;
-    return GLContext::createWindow(settings, attrs);
+    return GLContext::createWindow(settings, RenderView::getSurfaceAttributes());
 }
 
 // The icon is a nicety: without it the window opens all the same.

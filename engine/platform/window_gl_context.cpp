@@ -42,8 +42,11 @@ public:
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+        // The renderer draws in 2D with neither depth nor stencil tests: the
+        // bits a game asks for would buy a buffer cleared once and never read
+        // (4 bytes a pixel, 12 MB at 2048 x 1536).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
         DisplayBounds size{settings.width, settings.height};

@@ -19,7 +19,7 @@ GLContext& ensureHeadlessGL(int width, int height) {
     // programs) may still release GL names while the process exits.
     static GLContext* context = nullptr;
     if (!context) {
-        context = GLContext::createHeadless(width, height, SurfaceAttributes{}).release();
+        context = GLContext::createHeadless(width, height).release();
         if (!context) {
             std::fprintf(stderr, "no headless GL context: is libgl1-mesa-dri installed?\n");
             std::exit(1);
