@@ -8,6 +8,8 @@ include(GoogleTest)
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(trellimar_test_support STATIC ${TEST_SUPPORT_SOURCES})
 target_link_libraries(trellimar_test_support PUBLIC trellimar_game GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+# The solutions the play tests follow come through the solver's one reader of that file.
+target_link_libraries(trellimar_test_support PRIVATE trellimar_solver_lib)
 target_compile_definitions(trellimar_test_support PUBLIC
   TRELLIMAR_STAGED_ASSETS="${TRELLIMAR_STAGED_ASSETS}"
   TRELLIMAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,14 +1,15 @@
-// Sound effects and background music. On a device they play through
-// SDL2_mixer; headless runs only record them. Either way every start is
-// recorded (time, file, loop) for dumps.
+// Sound effects and background music. On a device they play through the
+// audio device a platform back end lends (setDeviceOpener); headless runs
+// only record them. Either way every start is recorded (time, file, loop)
+// for dumps.
 //
 // Contract:
 // - Files are asset names (FileUtils::assetPath). A missing file, or an
 //   ".mp3" that does not start with MPEG audio frames, stops the program in
 //   either mode, an undecodable one in Device mode (fatalAssetError).
 // - Record mode opens nothing. Device mode opens the audio device when it is
-//   chosen; if none can be opened it warns once ("no audio device: playing
-//   silently") and carries on as Record mode does.
+//   chosen; if none can be opened (or no back end lent one) it warns once
+//   ("no audio device: playing silently") and carries on as Record mode does.
 // - Effects are fire and forget; a new music replaces the one playing.
 // - Muting silences what plays and what starts, and still records it.
 // - Main thread only.
@@ -18,6 +19,8 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/audio_device.h"
 
 namespace eng {
 
@@ -33,6 +36,8 @@ public:
 
     static AudioEngine* getInstance();
 
+    // How Device mode opens its device (the platform back end's).
+    void setDeviceOpener(AudioDeviceOpener opener) { opener_ = opener; }
     // Record is the default. Choosing Device opens the device; leaving it
     // closes the device and frees every loaded sound.
     void setMode(Mode mode);
@@ -48,6 +53,8 @@ public:
     void stopBackgroundMusic();
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }
+    // Holds what plays while the app is away, and lets it go on after.
+    void setPaused(bool paused);
 
     const std::vector<AudioRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
@@ -55,8 +62,6 @@ public:
     ~AudioEngine();
 
 private:
-    struct Device;
-
     AudioEngine();
     void record(const std::string& file, bool loop);
     std::string checkedPath(const std::string& file);
@@ -67,7 +72,8 @@ private:
     bool deviceOpen_ = false;
     bool muted_ = false;
     bool warnedNoDevice_ = false;
-    std::unique_ptr<Device> device_;
+    AudioDeviceOpener opener_ = nullptr;
+    std::unique_ptr<AudioDevice> device_;
     std::unordered_set<std::string> presentFiles_;
     std::vector<AudioRecord> records_;
 };

@@ -55,13 +55,6 @@ public:
     // If an exception is pending: logs it with `context`, clears it and
     // returns true. Safe to call right after any JNI call.
     static bool clearException(JNIEnv* env, const char* context);
-
-    // UTF-8 to UTF-16; each maximal invalid subsequence (stray continuation
-    // byte, truncated or overlong sequence, encoded surrogate, value above
-    // U+10FFFF) becomes one U+FFFD.
-    static std::u16string utf8ToUtf16(std::string_view utf8);
-    // The same text as valid UTF-8, with the same replacements.
-    static std::string sanitizeUtf8(std::string_view utf8);
 };
 
 }  // namespace eng

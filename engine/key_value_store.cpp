@@ -1,20 +1,26 @@
-// The key-value store on SQLite: opening with its checks, setting a broken
-// file aside, the in-memory fallback, and the typed reads and writes.
+// The key-value store on SQLite: opening and judging a file, building a new
+// one beside its place, setting a broken file aside, the in-memory fallback,
+// the typed reads and writes, and writes that wait for a busy file.
 #include "engine/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/node.h"
+#include "engine/utf8_text.h"
 
 namespace eng {
 
@@ -33,19 +39,45 @@ struct KeyValueStore::Statements {
 
 namespace {
 
-constexpr const char* kCreateTable =
+// As sqlite_schema keeps it; made with IF NOT EXISTS, which it leaves out.
+constexpr const char* kCreateTable = "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT, value INTEGER)";
+constexpr const char* kCreateTableIfMissing =
     "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY, type TEXT, value INTEGER)";
+// Made by the game's settings, which may share the file; never made here.
+constexpr const char* kSettingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)";
+constexpr const char* kUpsert =
+    "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kInsertMissing = "INSERT OR IGNORE INTO entries(key, type, value) VALUES(?1, ?2, ?3)";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM entries ORDER BY key";
 constexpr const char* kBoolType = "bool";
 constexpr const char* kIntegerType = "integer";
-// A second game writing the same file holds its lock for well under this.
-constexpr int kBusyTimeoutMs = 2000;
+// A new store is built under this name beside its place; whatever a kill
+// left of one (with its -journal, -wal, -shm) is deleted by the next build.
+constexpr const char* kBuildSuffix = ".new";
+
+// A second copy of the game holds the write lock for milliseconds; a lock
+// held longer is waited out by retries between frames, not inside one.
+constexpr int kWriteWaitMs = 100;
+// Opening happens once, before the file is used: it may wait a little for
+// another copy that is recovering the file.
+constexpr int kOpenWaitMs = 500;
+// At close nothing is drawn any more, and a waiting write has no later try.
+constexpr int kCloseWaitMs = 1000;
+constexpr float kRetrySeconds = 1.0f;
+constexpr const char* kRetryKey = "retryPendingWrites";
 
 const char* typeName(KeyValueStore::Type t) { return t == KeyValueStore::Type::Bool ? kBoolType : kIntegerType; }
 
 std::string columnText(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
+    return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(s, column)) : "";
 }
+
+// The build's SQLite takes a name beginning with "file:" as a URI, which
+// would open another file (or a database in memory): a name with a
+// directory in front is always a path.
+std::string sqliteName(const std::string& path) { return fs::path(path).is_absolute() ? path : "./" + path; }
 
 // Runs a statement and collects the first column of every row.
 bool queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows, int& rc) {
@@ -66,28 +98,109 @@ bool isFileBroken(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-// The entries table as we create it: key TEXT primary key, type TEXT, value
-// INTEGER, nothing else.
-bool hasOurShape(sqlite3* db) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(entries)", -1, &s, nullptr) != SQLITE_OK) return false;
-    struct Column {
-        const char* name;
-        const char* type;
-        int pk;
-    };
-    const Column expected[] = {{"key", "TEXT", 1}, {"type", "TEXT", 0}, {"value", "INTEGER", 0}};
-    size_t n = 0;
-    bool same = true;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        if (n >= std::size(expected) || columnText(s, 1) != expected[n].name || columnText(s, 2) != expected[n].type ||
-            sqlite3_column_int(s, 5) != expected[n].pk) {
-            same = false;
+// What a caller can look up: valid UTF-8 without NUL. A key cut at a NUL or
+// a blob beside the same text would otherwise show as a second copy of
+// another key.
+bool isTextKey(std::string_view key) { return key.find('\0') == std::string_view::npos && sanitizeUtf8(key) == key; }
+
+// Why a row's type and value are none a write of ours makes, or null when
+// they are. 4294967299 would wrap to 3 as an int; another program's text or
+// real value means nothing to us.
+const char* valueProblem(sqlite3_stmt* s, int typeColumn, int valueColumn) {
+    if (sqlite3_column_type(s, valueColumn) != SQLITE_INTEGER) return "its value is not an integer";
+    const long long value = sqlite3_column_int64(s, valueColumn);
+    if (value < INT_MIN || value > INT_MAX) return "its value is out of range";
+    const std::string type = sqlite3_column_type(s, typeColumn) == SQLITE_TEXT ? columnText(s, typeColumn) : "";
+    if (type != kBoolType && type != kIntegerType) return "its type is unknown";
+    return nullptr;
+}
+
+// A schema statement as SQLite keeps it, with case, quotes and spacing set
+// aside: "CREATE TABLE \"settings\" ( key TEXT ..." reads as
+// "create table settings(key text ...".
+std::string normalisedSql(const std::string& sql) {
+    std::string out;
+    bool space = false;
+    for (char c : sql) {
+        if (c == '"' || c == '`' || c == '[' || c == ']') continue;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = true;
+            continue;
         }
-        ++n;
+        const bool punctuation = c == '(' || c == ')' || c == ',';
+        if (space && !punctuation && !out.empty() && out.back() != '(' && out.back() != ',') out += ' ';
+        space = false;
+        out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+enum class Schema { Ours, Empty, Foreign };
+
+// Only our tables, exactly as made: the entries table, and the settings
+// table the game may keep beside it. Anything more (another table, a view,
+// a trigger, an index, a CHECK, a default, a collation) could change or
+// refuse what we write, so the file is not ours.
+Schema judgeSchema(sqlite3* db, std::string& why, int& rc) {
+    struct Table {
+        const char* name;
+        std::string sql;
+    };
+    static const Table kTables[] = {{"entries", normalisedSql(kCreateTable)},
+                                    {"settings", normalisedSql(kSettingsTable)}};
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return Schema::Foreign;
+    bool hasEntries = false;
+    std::string stranger;
+    while (stranger.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const std::string type = columnText(s, 0), name = columnText(s, 1);
+        const bool noSql = sqlite3_column_type(s, 2) == SQLITE_NULL;
+        bool known = false;
+        for (const Table& t : kTables) {
+            if (type == "table" && name == t.name && !noSql && normalisedSql(columnText(s, 2)) == t.sql) known = true;
+            // The index SQLite makes for a primary key has no statement.
+            if (type == "index" && name == std::string("sqlite_autoindex_") + t.name + "_1" && noSql) known = true;
+        }
+        if (!known) stranger = "it holds a " + type + " \"" + name + "\" that is not ours";
+        hasEntries = hasEntries || (known && name == "entries");
     }
     sqlite3_finalize(s);
-    return same && n == std::size(expected);
+    if (!stranger.empty()) {
+        why = stranger;
+        rc = SQLITE_OK;
+        return Schema::Foreign;
+    }
+    if (rc != SQLITE_DONE) return Schema::Foreign;
+    rc = SQLITE_OK;
+    return hasEntries ? Schema::Ours : Schema::Empty;
+}
+
+bool insertEntries(sqlite3* db, const char* insert, const std::vector<KeyValueStore::Entry>& entries) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, insert, -1, &s, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const KeyValueStore::Entry& e : entries) {
+        sqlite3_bind_text(s, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, typeName(e.type), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 3, e.value);
+        ok = ok && sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// The entries table with the initial entries, in one transaction. Another
+// copy of the game may have made them a moment before: what it holds stays.
+bool createEntries(sqlite3* db, const std::vector<KeyValueStore::Entry>& initial) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_exec(db, kCreateTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        insertEntries(db, kInsertMissing, initial) &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 std::string utcStamp() {
@@ -116,16 +229,71 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
-std::vector<KeyValueStore::Entry> readEntries(sqlite3_stmt* all) {
+void removeBuildLeftovers(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + kBuildSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(it->path(), ec);
+    }
+}
+
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Held on the data directory while a store is built, so that copies of the
+// game starting together build one store, one after the other, and never
+// clear away each other's build. A kill lets go of it. A build takes
+// milliseconds: a copy that holds the lock for seconds (stopped in a
+// debugger), or a file system without such locks, is not waited for.
+class BuildLock {
+public:
+    explicit BuildLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        for (int tries = 0; fd_ >= 0 && tries < 200; ++tries) {  // 2 s at most
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+            usleep(10000);
+        }
+    }
+    ~BuildLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BuildLock(const BuildLock&) = delete;
+    BuildLock& operator=(const BuildLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The rows of a listing statement (key, type, value) that reads return,
+// and how many they never return.
+struct Rows {
     std::vector<KeyValueStore::Entry> entries;
+    int ignored = 0;
+};
+
+Rows readRows(sqlite3_stmt* all) {
+    Rows rows;
     sqlite3_reset(all);
     while (sqlite3_step(all) == SQLITE_ROW) {
+        // The storage class first: reading a blob as text converts it.
+        const bool textKey = sqlite3_column_type(all, 0) == SQLITE_TEXT;
+        const std::string key = columnText(all, 0);
+        if (!textKey || !isTextKey(key) || valueProblem(all, 1, 2)) {
+            ++rows.ignored;
+            continue;
+        }
         const KeyValueStore::Type type =
             columnText(all, 1) == kBoolType ? KeyValueStore::Type::Bool : KeyValueStore::Type::Integer;
-        entries.push_back({columnText(all, 0), type, sqlite3_column_int64(all, 2)});
+        rows.entries.push_back({key, type, sqlite3_column_int64(all, 2)});
     }
     sqlite3_reset(all);
-    return entries;
+    return rows;
 }
 
 // Whatever a file we may not write still lets us read, so that a read-only
@@ -134,7 +302,7 @@ std::vector<KeyValueStore::Entry> salvageEntries(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
     std::string uri = "file:";
-    for (char c : path) {
+    for (char c : sqliteName(path)) {
         if (c == '%' || c == '?' || c == '#') {
             static const char hex[] = "0123456789ABCDEF";
             uri += '%';
@@ -151,10 +319,7 @@ std::vector<KeyValueStore::Entry> salvageEntries(const std::string& path) {
         std::vector<KeyValueStore::Entry> entries;
         if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_stmt* all = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries ORDER BY key", -1, &all, nullptr) ==
-                SQLITE_OK) {
-                entries = readEntries(all);
-            }
+            if (sqlite3_prepare_v2(db, kSelectAll, -1, &all, nullptr) == SQLITE_OK) entries = readRows(all).entries;
             sqlite3_finalize(all);
         }
         sqlite3_close(db);
@@ -173,6 +338,8 @@ KeyValueStore* KeyValueStore::getInstance() {
 KeyValueStore::KeyValueStore() = default;
 KeyValueStore::~KeyValueStore() { close(); }
 
+void KeyValueStore::setInitialEntries(std::vector<Entry> entries) { initialEntries_ = std::move(entries); }
+
 void KeyValueStore::ensureOpen() {
     if (db_) return;
     const std::string& dir = FileUtils::dataDirectory();
@@ -187,6 +354,13 @@ void KeyValueStore::closeConnection() {
 }
 
 void KeyValueStore::close() {
+    if (db_ && !pending_.empty()) savePending(begin(kCloseWaitMs));
+    if (!pending_.empty())
+        logWarning("closing the progress store " + path_ + " with " + std::to_string(pending_.size()) +
+                   " entries it could not save");
+    pending_.clear();
+    failing_ = false;
+    if (retryTimer_) retryTimer_->unschedule(kRetryKey);
     closeConnection();
     path_.clear();
 }
@@ -231,17 +405,13 @@ void KeyValueStore::open(const std::string& path) {
     }
 
     std::string why;
-    OpenResult result = OpenResult::Broken;
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        why = "it is not a file";
-    else
-        result = openFile(path, why);
+    const OpenResult result = openFile(path, why);
     if (result == OpenResult::Ok) return;
     closeConnection();
     if (result == OpenResult::Unusable) {
         logWarning("cannot open the progress store " + path + " (" + why +
                    "): progress is kept in memory for this run");
-        openInMemory({});
+        openInMemory(salvageEntries(path));
         return;
     }
 
@@ -261,88 +431,109 @@ void KeyValueStore::open(const std::string& path) {
     openInMemory({});
 }
 
-// Looks at a file that is already there without changing it: the checks run
-// on a read-only connection, because closing a writing connection would
-// checkpoint into a damaged file and delete its -wal, and either may hold
-// what the player last saved.
-KeyValueStore::OpenResult KeyValueStore::checkExistingFile(const std::string& path, std::string& why) {
+KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& why) {
+    why.clear();
     std::error_code ec;
-    if (fs::file_size(path, ec) == 0 && !ec) return OpenResult::Ok;
-    char header[16] = {};
-    std::ifstream(path, std::ios::binary).read(header, sizeof header);
-    if (std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
-        why = "not a database";
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        const OpenResult created = createFile(path, why);
+        if (created != OpenResult::Ok) return created;
+    } else if (!fs::is_regular_file(status)) {
+        why = "it is not a file";
         return OpenResult::Broken;
     }
 
-    sqlite3* db = nullptr;
-    OpenResult result = OpenResult::Ok;
-    auto fail = [&](int rc, const std::string& what) {
-        why = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        result = isFileBroken(rc) ? OpenResult::Broken : OpenResult::Unusable;
-    };
-    std::vector<std::string> rows;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc, "open");
-    } else if (sqlite3_extended_result_codes(db, 1), sqlite3_busy_timeout(db, kBusyTimeoutMs),
-               !queryColumn(db, "PRAGMA quick_check", rows, rc)) {
-        fail(rc, "integrity check");
-    } else if (rows.size() != 1 || rows[0] != "ok") {
-        why = "integrity check: " + (rows.empty() ? "no answer" : rows[0]);
-        result = OpenResult::Broken;
-    } else if (rows.clear(), !queryColumn(db, "SELECT name FROM sqlite_schema", rows, rc)) {
-        fail(rc, "schema");
-    } else if (std::find(rows.begin(), rows.end(), "entries") != rows.end()) {
-        if (!hasOurShape(db)) {
-            why = "its entries table has another shape";
-            result = OpenResult::Broken;
-        }
-    } else if (!rows.empty()) {
-        why = "it holds another program's tables";
-        result = OpenResult::Broken;
-    }
-    sqlite3_close(db);
-    return result;
-}
-
-KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& why) {
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        const OpenResult checked = checkExistingFile(path, why);
-        if (checked != OpenResult::Ok) return checked;
-    }
     auto fail = [&](int rc, const std::string& what) {
         why = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        return OpenResult::Unusable;
+        return isFileBroken(rc) ? OpenResult::Broken : OpenResult::Unusable;
     };
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(sqliteName(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file is judged ours, closing must not checkpoint into it: a
+    // broken file goes aside exactly as it was, -wal and all.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, kOpenWaitMs);
 
+    // Writable, so that the first read rolls back the hot journal or
+    // recovers the WAL a kill left, under SQLite's own locks; a read-only
+    // connection can do neither and would find fault with a sound file.
     std::vector<std::string> rows;
+    if (!queryColumn(db_, "PRAGMA quick_check", rows, rc)) return fail(rc, "integrity check");
+    if (rows.size() != 1 || rows[0] != "ok") {
+        why = "integrity check: " + (rows.empty() ? "no answer" : rows[0]);
+        return OpenResult::Broken;
+    }
+    const Schema schema = judgeSchema(db_, why, rc);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    if (schema == Schema::Foreign) return OpenResult::Broken;
+
+    rows.clear();
     if (!queryColumn(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, "journal mode");
     if (rows.empty() || rows[0] != "wal") {
         why = "the file system offers no write-ahead log";
         return OpenResult::Unusable;
     }
     if (!queryColumn(db_, "PRAGMA synchronous=FULL", rows, rc)) return fail(rc, "synchronous");
-    if ((rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, "create table");
+    // An empty file (made by an older build, or by another program's empty
+    // open) becomes a store in place, in one transaction.
+    if (schema == Schema::Empty && !createEntries(db_, initialEntries_)) return fail(sqlite3_errcode(db_), "create");
     if (!prepareStatements(why)) return OpenResult::Unusable;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
     persistent_ = true;
+    return OpenResult::Ok;
+}
+
+// Builds the store under the build name and renames it into place, so that
+// a kill at any moment leaves no store or a whole one. The build is closed
+// before the rename, which checkpoints its log into it and deletes the -wal
+// and -shm; synced before and after, so a power cut cannot reorder them.
+KeyValueStore::OpenResult KeyValueStore::createFile(const std::string& path, std::string& why) {
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? "." : parent.string();
+    const BuildLock building(dir);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return OpenResult::Ok;  // another copy built it meanwhile
+    removeBuildLeftovers(path);
+
+    const std::string built = path + kBuildSuffix;
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    int rc = sqlite3_open_v2(sqliteName(built).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK && queryColumn(db, "PRAGMA journal_mode=WAL", rows, rc) && !rows.empty() &&
+              rows[0] == "wal" && queryColumn(db, "PRAGMA synchronous=FULL", rows, rc) &&
+              createEntries(db, initialEntries_);
+    if (!ok) why = std::string("create: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = false;
+        why = "create: cannot close the new file";
+    }
+    if (ok && (fs::exists(built + "-wal", ec) || fs::exists(built + "-shm", ec))) {
+        ok = false;
+        why = "create: the new file's log stayed behind";
+    }
+    if (ok && !syncPath(built, O_RDONLY)) {
+        ok = false;
+        why = std::string("create: sync: ") + std::strerror(errno);
+    }
+    if (ok && std::rename(built.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = std::string("create: rename: ") + std::strerror(errno);
+    }
+    if (!ok) {
+        removeBuildLeftovers(path);
+        return OpenResult::Unusable;
+    }
+    syncPath(dir, O_RDONLY | O_DIRECTORY);
     return OpenResult::Ok;
 }
 
 bool KeyValueStore::prepareStatements(std::string& why) {
     auto s = std::make_unique<Statements>();
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM entries WHERE key = ?1", -1, &s->get, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_,
-                           "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                           -1, &s->set, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "SELECT key, type, value FROM entries ORDER BY key", -1, &s->all, nullptr) !=
-            SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT type, value FROM entries WHERE key = ?1", -1, &s->get, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kUpsert, -1, &s->set, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kSelectAll, -1, &s->all, nullptr) != SQLITE_OK) {
         why = std::string("prepare: ") + sqlite3_errmsg(db_);
         return false;
     }
@@ -352,42 +543,57 @@ bool KeyValueStore::prepareStatements(std::string& why) {
 
 void KeyValueStore::openInMemory(const std::vector<Entry>& carried) {
     std::string why = "open";
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
-        sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements(why)) {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !createEntries(db_, initialEntries_) ||
+        !insertEntries(db_, kUpsert, carried) || !prepareStatements(why)) {
         logError("cannot keep progress even in memory (" + why + ")");
         closeConnection();
-        return;
     }
-    for (const Entry& e : carried) write(e.key, e.type, e.value);
+}
+
+bool KeyValueStore::isSaving() {
+    ensureOpen();
+    return persistent_ && pending_.empty();
 }
 
 bool KeyValueStore::read(const std::string& key, long long& value) {
     ensureOpen();
-    if (!statements_) return false;
+    for (const Writes* writes : {static_cast<const Writes*>(batch_), static_cast<const Writes*>(&pending_)}) {
+        if (!writes) continue;
+        if (const auto it = writes->find(key); it != writes->end()) {
+            value = it->second.value;
+            return true;
+        }
+    }
+    if (!statements_ || !isTextKey(key)) return false;
     sqlite3_stmt* s = statements_->get;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
-    const bool found = rc == SQLITE_ROW;
-    if (found)
-        value = sqlite3_column_int64(s, 0);
-    else if (rc != SQLITE_DONE)
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        if (const char* problem = valueProblem(s, 0, 1)) {
+            logWarning("the progress store's \"" + key + "\" reads as absent: " + problem);
+        } else {
+            value = sqlite3_column_int64(s, 1);
+            found = true;
+        }
+    } else if (rc != SQLITE_DONE) {
         logWarning("cannot read \"" + key + "\" from the progress store: " + sqlite3_errmsg(db_));
+    }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return found;
 }
 
 void KeyValueStore::write(const std::string& key, Type type, long long value) {
-    ensureOpen();
-    if (!statements_) return;
-    sqlite3_stmt* s = statements_->set;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, typeName(type), -1, SQLITE_STATIC);
-    sqlite3_bind_int64(s, 3, value);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        logWarning("cannot save \"" + key + "\" in the progress store: " + sqlite3_errmsg(db_));
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    if (!isTextKey(key)) {
+        logWarning("not saving a progress entry whose key is not text");
+        return;
+    }
+    if (batch_) {
+        (*batch_)[key] = {type, value};
+        return;
+    }
+    writeTogether([&] { write(key, type, value); });
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -406,30 +612,90 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(
 
 void KeyValueStore::writeTogether(const std::function<void()>& writes) {
     ensureOpen();
-    if (!db_ || inTransaction_) {
+    if (batch_) {
         writes();
         return;
     }
-    // IMMEDIATE takes the write lock first, so the commit cannot fail on a
-    // second game that started writing in between.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logWarning(std::string("cannot group writes in the progress store: ") + sqlite3_errmsg(db_));
-        writes();
-        return;
-    }
-    inTransaction_ = true;
+    // The write lock first, so that what the writes read is what they then
+    // write over, even with a second copy of the game on the file. Without
+    // it they read the file as it is, and their sets wait in memory.
+    const std::string notBegun = begin(kWriteWaitMs);
+    Writes batch;
+    batch_ = &batch;
     writes();
-    inTransaction_ = false;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logWarning(std::string("cannot save a group of writes in the progress store: ") + sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    batch_ = nullptr;
+    for (auto& [key, value] : batch) pending_.insert_or_assign(key, value);
+    savePending(notBegun);
+}
+
+void KeyValueStore::retryPendingWrites() {
+    if (db_ && !batch_ && !pending_.empty()) savePending(begin(0));
+}
+
+std::string KeyValueStore::begin(int waitMs) {
+    if (!db_) return "not open";
+    sqlite3_busy_timeout(db_, waitMs);
+    // IMMEDIATE takes the write lock at once, so the commit cannot fail on a
+    // second game that started writing in between.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return "";
+    return sqlite3_errmsg(db_);
+}
+
+// Everything waiting goes in the one transaction begin() opened, or stays
+// waiting when it could not: a result's entries never reach the file one by
+// one.
+void KeyValueStore::savePending(const std::string& notBegun) {
+    if (!db_) return;
+    bool saved = notBegun.empty();
+    for (auto it = pending_.begin(); saved && it != pending_.end(); ++it) {
+        sqlite3_stmt* s = statements_->set;
+        sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, typeName(it->second.type), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 3, it->second.value);
+        saved = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
     }
+    saved = saved && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = notBegun.empty() ? sqlite3_errmsg(db_) : notBegun;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (saved) {
+        pending_.clear();
+        if (failing_) logInfo("the progress store " + path_ + " saves again");
+        failing_ = false;
+        if (retryTimer_) retryTimer_->unschedule(kRetryKey);
+        return;
+    }
+    if (!failing_) logWarning("cannot save progress in " + path_ + " now (" + error + "): trying again every second");
+    failing_ = true;
+    armRetry();
+}
+
+void KeyValueStore::armRetry() {
+    if (!retryTimer_) {
+        // Entered by hand and never put on stage, so that the director's
+        // scheduler runs its timer whatever scene is showing.
+        retryTimer_ = Node::create();
+        retryTimer_->onEnter();
+    }
+    // Scheduling again keeps the running timer and its elapsed time.
+    retryTimer_->schedule([this](float) { retryPendingWrites(); }, kRetryKey, kRetrySeconds);
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::allEntries() {
     ensureOpen();
-    if (!statements_) return {};
-    return readEntries(statements_->all);
+    return statements_ ? readRows(statements_->all).entries : std::vector<Entry>{};
+}
+
+int KeyValueStore::ignoredEntryCount() {
+    ensureOpen();
+    return statements_ ? readRows(statements_->all).ignored : 0;
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::pendingEntries() const {
+    std::vector<Entry> entries;
+    for (const auto& [key, value] : pending_) entries.push_back({key, value.type, value.value});
+    return entries;
 }
 
 }  // namespace eng

@@ -3,32 +3,44 @@
 // file in the data directory.
 //
 // Contract:
-// - Every set is one autocommitted statement in a WAL database with
-//   synchronous=FULL: once a set has returned, the value survives a kill of
-//   the process (or a power cut) at any later moment; a kill during a set
-//   leaves the old value or the new one, never a broken file.
-// - The sets made inside writeTogether() land as one: a kill at any moment
-//   leaves all of them or none.
-// - A file that cannot be opened or read as our store (corrupt, truncated,
-//   not a database, another program's database, a directory in its place) is
-//   moved aside next to itself as "<file>.broken-<UTC time>" with its -wal
-//   and -shm files, a warning names both paths, and a fresh store starts. The
-//   player's file is never deleted.
-// - When the data directory is missing and cannot be created, or cannot be
-//   written, the store lives in memory for this run (a warning says so),
+// - A write (one set, or every set inside one writeTogether()) is one
+//   transaction in a WAL database with synchronous=FULL: once it is in the
+//   file it survives a kill of the process (or a power cut) at any later
+//   moment, and a kill during it leaves all of it or none.
+// - A write the file cannot take now (locked by another process, disk full)
+//   waits in memory, whole: reads see it at once, and it is tried again, in
+//   one transaction with whatever else waits, every second of frame time and
+//   once more at close. No frame waits on a lock for more than a moment.
+// - A new file appears whole or not at all: schema, WAL mode and the initial
+//   entries are built beside it and renamed into place.
+// - A file that is not our store (corrupt, not a database, tables, triggers,
+//   views, indexes or constraints we did not make, a directory) is moved
+//   aside as "<file>.broken-<UTC time>" with its -wal and -shm, a warning
+//   names both paths, and a fresh store starts. It is never deleted.
+// - When the data directory cannot be created or written, or the file cannot
+//   be opened, the store lives in memory for this run (a warning says so),
 //   starting from whatever the old file still lets us read.
-// - Nothing is reported to the caller: a read that fails yields the default.
+// - Keys are UTF-8 text without NUL, values ints. Any other row of the file
+//   (a blob key, a value past int or not an integer) reads as absent, with a
+//   warning when a read meets it, and is only counted.
+// - Nothing is reported to the caller: a read that fails yields the default;
+//   isSaving() tells whether writes reach the file.
 // - Main thread only.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ref.h"
+
 struct sqlite3;
 
 namespace eng {
+
+class Node;
 
 class KeyValueStore {
 public:
@@ -51,15 +63,22 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+    // Entries a fresh store (a new file, or memory) starts with. Given before
+    // the store is first used.
+    void setInitialEntries(std::vector<Entry> entries);
+
     // Closes the current file (if any) and opens the store at path, creating
     // its directory and the file when needed. An empty path keeps the store
     // in memory.
     void open(const std::string& path);
+    // Tries the waiting writes once more, then closes.
     void close();
     bool isOpen() const { return db_ != nullptr; }
     // False while the store is kept in memory only.
     bool isPersistent() const { return persistent_; }
     const std::string& path() const { return path_; }
+    // True while writes reach the file: not in memory, nothing waiting.
+    bool isSaving();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
@@ -69,28 +88,45 @@ public:
     // entries that belong together are never seen half written. A call
     // inside another joins the outer one.
     void writeTogether(const std::function<void()>& writes);
+    // Tries the waiting writes now, without waiting for a lock.
+    void retryPendingWrites();
 
-    // Every entry in key order (for dumps).
+    // For dumps: the file's entries that reads return, in key order; the
+    // number of its rows they never return; the writes still waiting.
     std::vector<Entry> allEntries();
+    int ignoredEntryCount();
+    std::vector<Entry> pendingEntries() const;
 
 private:
     struct Statements;
+    struct Value {
+        Type type;
+        long long value;
+    };
+    using Writes = std::map<std::string, Value>;
     enum class OpenResult;
 
     void ensureOpen();
-    static OpenResult checkExistingFile(const std::string& path, std::string& why);
     OpenResult openFile(const std::string& path, std::string& why);
+    OpenResult createFile(const std::string& path, std::string& why);
     bool prepareStatements(std::string& why);
     void openInMemory(const std::vector<Entry>& carried);
     void closeConnection();
     bool read(const std::string& key, long long& value);
     void write(const std::string& key, Type type, long long value);
+    std::string begin(int waitMs);
+    void savePending(const std::string& notBegun);
+    void armRetry();
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
     std::string path_;
     bool persistent_ = false;
-    bool inTransaction_ = false;
+    std::vector<Entry> initialEntries_;
+    Writes pending_;           // written to the store, not yet to its file
+    Writes* batch_ = nullptr;  // sets of the writeTogether() running
+    bool failing_ = false;     // the last attempt to save failed
+    RefPtr<Node> retryTimer_;  // carries the retry timer; never on stage
 };
 
 }  // namespace eng

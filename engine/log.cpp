@@ -1,19 +1,17 @@
 // Log lines go to standard error so that a scripted run's standard output
-// carries only the paths of the files it wrote.
+// carries only the paths of the files it wrote; a platform whose standard
+// error goes nowhere (Android) sends them to its own log instead.
 #include "engine/log.h"
 
 #include <cstdio>
 
-#if defined(__ANDROID__)
-#include <android/log.h>
-#endif
-
 namespace eng {
 
 namespace {
-LogLevel g_minimum = LogLevel::Info;
 
-#if !defined(__ANDROID__)
+LogLevel g_minimum = LogLevel::Info;
+LogSink g_sink = nullptr;
+
 const char* levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "D";
@@ -23,22 +21,21 @@ const char* levelName(LogLevel level) {
     }
     return "?";
 }
-#endif
+
 }  // namespace
 
 void setLogLevel(LogLevel minimum) { g_minimum = minimum; }
 
+void setLogSink(LogSink sink) { g_sink = sink; }
+
 void log(LogLevel level, const char* tag, const std::string& message) {
     if (level < g_minimum) return;
-#if defined(__ANDROID__)
-    // An app's standard error goes nowhere on Android; the platform log
-    // keeps the level and the tag.
-    static constexpr int kPriority[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
-    __android_log_print(kPriority[int(level)], tag, "%s", message.c_str());
-#else
+    if (g_sink) {
+        g_sink(level, tag, message);
+        return;
+    }
     std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, message.c_str());
     std::fflush(stderr);
-#endif
 }
 
 }  // namespace eng

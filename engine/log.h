@@ -1,5 +1,5 @@
-// The engine's log: one line per message on standard error (the platform log
-// on Android), with a level and a tag.
+// The engine's log: one line per message on standard error (or where a
+// platform back end sends it), with a level and a tag.
 #pragma once
 
 #include <string>
@@ -16,5 +16,9 @@ inline void logError(const std::string& m) { log(LogLevel::Error, "trellimar", m
 
 // Lines below this level are dropped (default Info; Debug with --verbose).
 void setLogLevel(LogLevel minimum);
+
+// Where lines go instead of standard error; null restores standard error.
+using LogSink = void (*)(LogLevel level, const char* tag, const std::string& message);
+void setLogSink(LogSink sink);
 
 }  // namespace eng

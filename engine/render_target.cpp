@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "engine/platform/gl_context.h"
+#include "engine/gl_context_serial.h"
 
 namespace eng {
 
@@ -18,7 +18,7 @@ RefPtr<RenderTarget> RenderTarget::create(int width, int height) {
     // A zero-sized attachment is incomplete; one pixel keeps the target usable.
     target->width_ = std::max(width, 1);
     target->height_ = std::max(height, 1);
-    target->contextSerial_ = GLContext::serial();
+    target->contextSerial_ = glContextSerial();
 
     GLint previousTexture = 0, previousFbo = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
@@ -68,7 +68,7 @@ bool RenderTarget::fits() const {
 unsigned RenderTarget::framebuffer() const { return window_ ? window_->windowFramebuffer() : fbo_; }
 
 RenderTarget::~RenderTarget() {
-    if (window_ || contextSerial_ != GLContext::serial()) return;
+    if (window_ || contextSerial_ != glContextSerial()) return;
     glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &texture_);
 }

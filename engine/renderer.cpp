@@ -11,7 +11,7 @@
 #include <deque>
 
 #include "engine/log.h"
-#include "engine/platform/gl_context.h"
+#include "engine/gl_context_serial.h"
 #include "engine/shader_program.h"
 #include "engine/texture.h"
 
@@ -84,8 +84,8 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::ensureGLObjects() {
-    if (serial == GLContext::serial() && vertexBuffer) return;
-    serial = GLContext::serial();
+    if (serial == glContextSerial() && vertexBuffer) return;
+    serial = glContextSerial();
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
@@ -175,7 +175,7 @@ void Renderer::Impl::execute(std::vector<Queue>& all, size_t queue) {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
-    if (impl_->vertexBuffer && impl_->serial == GLContext::serial()) {
+    if (impl_->vertexBuffer && impl_->serial == glContextSerial()) {
         glDeleteBuffers(1, &impl_->vertexBuffer);
         glDeleteBuffers(1, &impl_->indexBuffer);
     }

@@ -6,7 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/file_utils.h"
-#include "engine/platform/gl_context.h"
+#include "engine/gl_context_serial.h"
 
 namespace eng {
 
@@ -87,7 +87,7 @@ RefPtr<ShaderProgram> ShaderProgram::createFromSources(const std::string& vertex
 ShaderProgram* ShaderProgram::standardSprite() {
     // One per GL context; a program of an older context is dropped without
     // touching GL (its name means nothing to the current one).
-    if (!g_standardSprite || g_standardSprite->contextSerial_ != GLContext::serial()) {
+    if (!g_standardSprite || g_standardSprite->contextSerial_ != glContextSerial()) {
         if (g_standardSprite) g_standardSprite->release();
         g_standardSprite = createFromSources(kSpriteVertex, kSpriteFragment, "standard sprite program").leak();
     }
@@ -99,7 +99,7 @@ void ShaderProgram::build(const std::string& vertexSource, const std::string& fr
     label_ = vertexName + " + " + fragmentName;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, vertexName);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentName);
-    contextSerial_ = GLContext::serial();
+    contextSerial_ = glContextSerial();
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
@@ -123,7 +123,7 @@ void ShaderProgram::link() {
 }
 
 ShaderProgram::~ShaderProgram() {
-    if (program_ && contextSerial_ == GLContext::serial()) glDeleteProgram(program_);
+    if (program_ && contextSerial_ == glContextSerial()) glDeleteProgram(program_);
 }
 
 void ShaderProgram::bindAttribLocation(const std::string& name, unsigned location) {

@@ -14,7 +14,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/image_file.h"
-#include "engine/platform/gl_context.h"
+#include "engine/gl_context_serial.h"
 
 namespace eng {
 
@@ -103,7 +103,7 @@ Texture2D::Texture2D() { ++g_live; }
 
 Texture2D::~Texture2D() {
     --g_live;
-    if (name_ && contextSerial_ == GLContext::serial()) glDeleteTextures(1, &name_);
+    if (name_ && contextSerial_ == glContextSerial()) glDeleteTextures(1, &name_);
 }
 
 int Texture2D::liveCount() { return g_live; }
@@ -154,7 +154,7 @@ RefPtr<Texture2D> Texture2D::createFromRGBA(const uint8_t* rgba, int width, int 
 void Texture2D::upload(const uint8_t* pixels, int width, int height) {
     width_ = imageWidth_ = width;
     height_ = imageHeight_ = height;
-    contextSerial_ = GLContext::serial();
+    contextSerial_ = glContextSerial();
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

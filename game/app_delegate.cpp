@@ -1,14 +1,17 @@
 // Start-up and the life events: render view, frame interval, the level-1
-// unlock, the first scene; the frame loop stops in the background.
+// unlock, the first scene; in the background the frame loop stops and a
+// write still waiting for the store's file gets a try.
 #include "game/app_delegate.h"
 
 #include "engine/director.h"
+#include "engine/key_value_store.h"
 #include "engine/render_view.h"
 #include "engine/scene.h"
 #include "game/first_scene.h"
 #include "game/game_state.h"
 #include "game/launch_settings.h"
 #include "game/progress.h"
+#include "screens/overlays.h"
 
 namespace trellimar {
 
@@ -38,6 +41,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    registerOverlays();
 
     const int startLevel = launchSettings().startLevel;
     if (startLevel >= 1 && startLevel <= kLevelCount) {
@@ -50,7 +54,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    // A phone may end a game in the background without a word: a result
+    // still waiting for the store's file gets a try before that.
+    eng::KeyValueStore::getInstance()->retryPendingWrites();
+}
 
 void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
 

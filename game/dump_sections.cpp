@@ -1,6 +1,8 @@
 // Fills the dump from the real game state; tests read nothing else.
 #include "game/dump_sections.h"
 
+#include <vector>
+
 #include "engine/director.h"
 #include "engine/json_writer.h"
 #include "engine/scene.h"
@@ -26,14 +28,23 @@ void writeState(eng::JsonWriter& w) {
     w.endObject();
 }
 
-void writeStore(eng::JsonWriter& w) {
-    w.key("store");
+void writeEntries(eng::JsonWriter& w, const char* name, const std::vector<eng::KeyValueStore::Entry>& entries) {
+    w.key(name);
     w.beginObject();
-    for (const eng::KeyValueStore::Entry& e : eng::KeyValueStore::getInstance()->allEntries()) {
+    for (const eng::KeyValueStore::Entry& e : entries) {
         if (e.type == eng::KeyValueStore::Type::Bool) w.field(e.key, e.value != 0);
         else w.field(e.key, static_cast<long long>(e.value));
     }
     w.endObject();
+}
+
+// What the file holds, then what waits to be written to it, then the count
+// of the file's rows that no read returns.
+void writeStore(eng::JsonWriter& w) {
+    eng::KeyValueStore* store = eng::KeyValueStore::getInstance();
+    writeEntries(w, "store", store->allEntries());
+    writeEntries(w, "storePending", store->pendingEntries());
+    w.field("storeIgnored", store->ignoredEntryCount());
 }
 
 void writeHost(eng::JsonWriter& w) {

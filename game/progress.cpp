@@ -42,7 +42,13 @@ std::string starsKey(int level) { return levelKey("LevelNo%d", level); }
 std::string twoStarKey(int level) { return levelKey("TowStarLevelNo%d", level); }
 std::string threeStarKey(int level) { return levelKey("ThreeStarLevelNo%d", level); }
 
-void unlockFirstLevel() { store().setBoolForKey(unlockKey(1), true); }
+void unlockFirstLevel() {
+    // A store this launch makes has the unlock from its first moment, so a
+    // kill while the file is first written leaves it with the unlock or no
+    // file at all.
+    store().setInitialEntries({{unlockKey(1), eng::KeyValueStore::Type::Bool, 1}});
+    store().setBoolForKey(unlockKey(1), true);
+}
 
 bool isLevelUnlocked(int level) { return store().getBoolForKey(unlockKey(level)); }
 

@@ -14,7 +14,8 @@ std::string starsKey(int level);      // "LevelNo%d": best rating 1..3, 0 never 
 std::string twoStarKey(int level);    // "TowStarLevelNo%d": solved with two stars once
 std::string threeStarKey(int level);  // "ThreeStarLevelNo%d": solved with three stars once
 
-// Written on every launch, before the first scene runs.
+// Written on every launch, before the first scene runs; a store file this
+// launch makes holds it from its first moment.
 void unlockFirstLevel();
 bool isLevelUnlocked(int level);
 // The stored best rating; callers show stars only for 1, 2 or 3.

@@ -103,30 +103,30 @@ void MyPlayArea::scheduleCompletionChecks() {
     schedule([this](float dt) { CheckGameOver(dt); }, "CheckGameOver");
 }
 
-void MyPlayArea::reject(int s, int k) {
+void MyPlayArea::reject(int piece, int heldPiece) {
     playEffect(kWrongFitSound);
-    boardPieces[s]->setPosition(lastGoodPositions[s]);
-    heldFlags[k] = false;
+    boardPieces[piece]->setPosition(lastGoodPositions[piece]);
+    heldFlags[heldPiece] = false;
     anchorProbe->setPosition(kAnchorProbeParking);
-    boardPieces[s]->setLocalZOrder(10);
-    if (fittedFlags[s]) boardPieces[s]->setScale(factorY);
-    else returnToTray(s);
-    if (inTrayFlags[s]) returnToTray(s);
+    boardPieces[piece]->setLocalZOrder(10);
+    if (fittedFlags[piece]) boardPieces[piece]->setScale(factorY);
+    else returnToTray(piece);
+    if (inTrayFlags[piece]) returnToTray(piece);
 }
 
-void MyPlayArea::fit(int i, int j, int s, int k) {
-    heldFlags[k] = false;
+void MyPlayArea::fit(int row, int column, int piece, int heldPiece) {
+    heldFlags[heldPiece] = false;
     anchorProbe->setPosition(kAnchorProbeParking);
-    boardPieces[s]->setLocalZOrder(10);
-    inTrayFlags[s] = false;
+    boardPieces[piece]->setLocalZOrder(10);
+    inTrayFlags[piece] = false;
     playEffect(kCorrectFitSound);
     ++moveCount;
     movesLabel->setString(std::to_string(moveCount));
-    const eng::Vec2 centre = boardCells[i][j]->getPosition();
-    const eng::Vec2 o = snapOffset(s);
-    boardPieces[s]->setPosition(centre + eng::Vec2(o.x * factorY, o.y * factorY));
-    fittedFlags[s] = true;
-    lastGoodPositions[k] = boardPieces[k]->getPosition();
+    const eng::Vec2 centre = boardCells[row][column]->getPosition();
+    const eng::Vec2 o = snapOffset(piece);
+    boardPieces[piece]->setPosition(centre + eng::Vec2(o.x * factorY, o.y * factorY));
+    fittedFlags[piece] = true;
+    lastGoodPositions[heldPiece] = boardPieces[heldPiece]->getPosition();
 }
 
 void MyPlayArea::CheckOpacity(float) {

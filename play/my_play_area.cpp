@@ -19,6 +19,7 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 #include "game/game_state.h"
+#include "game/screen_metrics.h"
 #include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
 #include "play/play_rules.h"
@@ -35,7 +36,12 @@ constexpr float kLabelFontSize = 89;
 constexpr eng::Color4B kLabelColour{79, 40, 0, 255};
 
 
-std::string pieceFrame(int k) { return "shape_" + std::to_string(k) + ".png"; }
+std::string pieceFrame(int piece) { return "shape_" + std::to_string(piece) + ".png"; }
+
+// Opacity 1: unseen by the player, yet still a sprite with pixels in every
+// pixel test (the window's draw skips it; an invisible sprite would drop out
+// of the tests too).
+void makeHitOnly(eng::Sprite* sprite) { sprite->setOpacity(1); }
 
 // The level to build; a number outside the catalogue never reads past it.
 const LevelLayout& currentLevel() { return levelLayout(std::clamp(int(WhichLevel), 1, int(kLevelCount))); }
@@ -74,10 +80,11 @@ bool MyPlayArea::init() {
     eng::Director* director = eng::Director::getInstance();
     const eng::Size win = director->getWinSize();
     const float W = win.width, H = win.height;
-    factorX = W / 2048;
-    factorY = H / 1536;
-    bgFactorX = W / 1024;
-    bgFactorY = H / 768;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
+    bgFactorX = metrics.bgFactorX;
+    bgFactorY = metrics.bgFactorY;
 
     Time = 0;
     Minutes = 0;
@@ -106,7 +113,7 @@ bool MyPlayArea::init() {
 
     auto zone = eng::Sprite::create("ipad_bg_game_screen@2x.png");
     zone->setPosition(1900 * factorX, 710 * factorY);
-    zone->setOpacity(1);
+    makeHitOnly(zone);
     zone->setScale(factorX, factorY);
     addChild(zone);
     trayZone = zone;
@@ -208,35 +215,35 @@ void MyPlayArea::createBoard() {
     boardOriginY = geometry.originY;
     const LevelLayout& level = currentLevel();
 
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            const int v = level.cell(r, c);
-            auto cell = eng::Sprite::create("shape_bg" + std::to_string(v) + ".png");
-            cell->setPosition(geometry.cellCentre(r, c));
-            if (v != 0) {
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column) {
+            const int value = level.cell(row, column);
+            auto cell = eng::Sprite::create("shape_bg" + std::to_string(value) + ".png");
+            cell->setPosition(geometry.cellCentre(row, column));
+            if (value != kCellOutside) {
                 cell->setTag(kTargetTag);
                 cell->setOpacity(255);
-                if (v == 2) cell->setTag(kBlockedTag);
+                if (value == kCellBlocked) cell->setTag(kBlockedTag);
             }
-            if (v == 0 || v == 2) cell->setOpacity(1);
-            cell->setName(cellName(r, c, v));
+            if (value == kCellOutside || value == kCellBlocked) makeHitOnly(cell);
+            cell->setName(cellName(row, column, value));
             cell->setScale(factorY);
             addChild(cell);
-            boardCells[r][c] = cell;
+            boardCells[row][column] = cell;
         }
     }
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            const int v = level.cell(r, c);
-            auto probe = eng::Sprite::create("shape_bg" + std::to_string(v) + ".png");
-            probe->setPosition(geometry.cellCentre(r, c));
-            if (v == 1) probe->setTag(kTargetTag);
-            probe->setOpacity(1);
-            if (v == 2) probe->setTag(kBlockedTag);
-            probe->setName(cellName(r, c, v));
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column) {
+            const int value = level.cell(row, column);
+            auto probe = eng::Sprite::create("shape_bg" + std::to_string(value) + ".png");
+            probe->setPosition(geometry.cellCentre(row, column));
+            if (value == kCellTarget) probe->setTag(kTargetTag);
+            makeHitOnly(probe);
+            if (value == kCellBlocked) probe->setTag(kBlockedTag);
+            probe->setName(cellName(row, column, value));
             probe->setScale(0.7f * factorY);
             addChild(probe);
-            cellProbes[r][c] = probe;
+            cellProbes[row][column] = probe;
         }
     }
 }

@@ -16,6 +16,9 @@
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "play/content/level_catalogue.h"
+#include "play/content/piece_shapes.h"
+#include "play/play_rules.h"
 
 namespace eng {
 class Scene;
@@ -60,21 +63,21 @@ public:
     int selected() const { return selectedPiece; }
     bool isTrayRaised() const { return trayRaised; }
     bool isLevelSolved() const { return levelSolved; }
-    bool isHeld(int k) const { return heldFlags[k]; }
-    bool isFitted(int k) const { return fittedFlags[k]; }
-    bool isInTray(int k) const { return inTrayFlags[k]; }
-    eng::Sprite* boardPiece(int k) const { return boardPieces[k]; }
-    eng::Sprite* trayPiece(int k) const { return trayPieces[k]; }
-    eng::Sprite* shadow(int k) const { return pieceShadows[k]; }
-    eng::Sprite* cell(int r, int c) const { return boardCells[r][c]; }
+    bool isHeld(int piece) const { return heldFlags[piece]; }
+    bool isFitted(int piece) const { return fittedFlags[piece]; }
+    bool isInTray(int piece) const { return inTrayFlags[piece]; }
+    eng::Sprite* boardPiece(int piece) const { return boardPieces[piece]; }
+    eng::Sprite* trayPiece(int piece) const { return trayPieces[piece]; }
+    eng::Sprite* shadow(int piece) const { return pieceShadows[piece]; }
+    eng::Sprite* cell(int row, int column) const { return boardCells[row][column]; }
 
 private:
     MyPlayArea() = default;
 
     template <class T>
-    using PerPiece = std::array<T, 16>;  // index 1..15; 0 unused
+    using PerPiece = std::array<T, kPieceCount + 1>;  // index 1..kPieceCount; 0 unused
     template <class T>
-    using PerCell = std::array<std::array<T, 9>, 9>;  // [row][column], row 0 at the top
+    using PerCell = std::array<std::array<T, kBoardSize>, kBoardSize>;  // [row][column], row 0 at the top
 
     // Construction steps.
     void createTrayPieces();
@@ -84,16 +87,22 @@ private:
     void createTrayFloor();
 
     // Touch helpers.
-    bool pressTrayButtons(eng::Vec2 p);
+    bool pressTrayButtons(eng::Vec2 layerPoint);
     void completePendingDecision();
     void releaseHeldPiece(eng::Vec2 at);
-    void pickPiece(eng::Vec2 p, eng::Vec2 g);
-    void returnToTray(int s);
+    // True for a release point past the window's edges (the edges themselves
+    // are inside), in window pixels.
+    bool outsideWindow(eng::Vec2 at) const;
+    // layerPoint: the touch in the layer's space; touchPoint: as the touch
+    // reports it (board pieces are tested against it).
+    void pickPiece(eng::Vec2 layerPoint, eng::Vec2 touchPoint);
+    void returnToTray(int piece);
     void resetCoverage();
 
     // Fit helpers.
-    void reject(int s, int k);
-    void fit(int i, int j, int s, int k);
+    // piece: the one dropped; heldPiece: the held piece whose judgement this is.
+    void reject(int piece, int heldPiece);
+    void fit(int row, int column, int piece, int heldPiece);
     bool collides(eng::Sprite* a, eng::Sprite* b) const;
     void playEffect(const char* file) const;
     void scheduleCompletionChecks();
@@ -108,7 +117,7 @@ private:
     eng::Sprite* trayFloor = nullptr;
     int selectedPiece = 0;
     PerPiece<eng::Vec2> lastGoodPositions{};
-    std::array<eng::Vec2, 13> trayDropPoints{};  // index 1..12
+    std::array<eng::Vec2, play::kDropPointCount + 1> trayDropPoints{};  // index 1..kDropPointCount
     PerCell<eng::Sprite*> boardCells{};
     PerCell<eng::Sprite*> cellProbes{};
     eng::Sprite* boardImage = nullptr;

@@ -100,11 +100,11 @@ bool MyPlayArea::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-bool MyPlayArea::pressTrayButtons(eng::Vec2 p) {
+bool MyPlayArea::pressTrayButtons(eng::Vec2 layerPoint) {
     // The tray and its floor must move together: a press while either still
     // moves would leave them out of step.
     const bool trayMoving = trayLayer->getNumberOfRunningActions() > 0 || trayFloor->getNumberOfRunningActions() > 0;
-    if (!trayMoving && upButton->getBoundingBox().containsPoint(p) && upButton->getOpacity() > 200 && !trayRaised) {
+    if (!trayMoving && upButton->getBoundingBox().containsPoint(layerPoint) && upButton->getOpacity() > 200 && !trayRaised) {
         playEffect(kClickSound);
         upButton->setOpacity(150);
         downButton->setOpacity(255);
@@ -113,7 +113,7 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 p) {
         trayLayer->runAction(eng::MoveBy::create(0.3f, eng::Vec2(0, -1400 * factorY)));
         return true;
     }
-    if (!trayMoving && downButton->getBoundingBox().containsPoint(p) && downButton->getOpacity() > 200 && trayRaised) {
+    if (!trayMoving && downButton->getBoundingBox().containsPoint(layerPoint) && downButton->getOpacity() > 200 && trayRaised) {
         playEffect(kClickSound);
         downButton->setOpacity(150);
         upButton->setOpacity(255);
@@ -125,7 +125,7 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 p) {
     return false;
 }
 
-void MyPlayArea::pickPiece(eng::Vec2 /*p*/, eng::Vec2 g) {
+void MyPlayArea::pickPiece(eng::Vec2 /*layerPoint*/, eng::Vec2 touchPoint) {
     // Of several pieces under the finger the last one tested is taken, board
     // pieces after tray pieces, as the tests run in that order.
     int trayHit = 0;
@@ -133,7 +133,7 @@ void MyPlayArea::pickPiece(eng::Vec2 /*p*/, eng::Vec2 g) {
         if (collides(anchorProbe, trayPieces[k])) trayHit = k;
     int boardHit = 0;
     for (int k = 1; k <= kPieceCount; ++k) {
-        if (collides(anchorProbe, boardPieces[k]) && !heldFlags[k] && boardPieces[k]->getBoundingBox().containsPoint(g))
+        if (collides(anchorProbe, boardPieces[k]) && !heldFlags[k] && boardPieces[k]->getBoundingBox().containsPoint(touchPoint))
             boardHit = k;
     }
     pick_ = Pick::None;
@@ -141,7 +141,7 @@ void MyPlayArea::pickPiece(eng::Vec2 /*p*/, eng::Vec2 g) {
     if (boardHit) {
         heldFlags[boardHit] = true;
         selectedPiece = boardHit;
-        grabOffset = boardPieces[boardHit]->getPosition() - g;
+        grabOffset = boardPieces[boardHit]->getPosition() - touchPoint;
         pick_ = Pick::Board;
     } else if (trayHit) {
         EnableGravity(0);
@@ -182,7 +182,12 @@ void MyPlayArea::onTouchEnded(eng::Touch* touch) {
     releaseHeldPiece(touchToPoint(touch));
 }
 
-void MyPlayArea::releaseHeldPiece(eng::Vec2 /*at*/) {
+bool MyPlayArea::outsideWindow(eng::Vec2 at) const {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    return at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height;
+}
+
+void MyPlayArea::releaseHeldPiece(eng::Vec2 at) {
     touchActive_ = false;
     const int s = selectedPiece;
     if (!validPiece(s)) return;
@@ -202,7 +207,10 @@ void MyPlayArea::releaseHeldPiece(eng::Vec2 /*at*/) {
     }
     pick_ = Pick::None;
 
-    if (heldFlags[s] && collides(trayZone, boardPieces[s])) {
+    // A piece let go past the window's edge (a mouse released outside it)
+    // would lie where no finger can reach it again: it goes back to the tray,
+    // as if released over it.
+    if (heldFlags[s] && (outsideWindow(at) || collides(trayZone, boardPieces[s]))) {
         EnableGravity(0);
         trayPieces[s]->setPosition(trayDropPoints[1]);
         trayPieces[s]->setVisible(true);
@@ -228,12 +236,12 @@ void MyPlayArea::releaseHeldPiece(eng::Vec2 /*at*/) {
     scheduleOnce([this](float dt) { CheckOpacity(dt); }, 0.2f, "CheckOpacity");
 }
 
-void MyPlayArea::returnToTray(int s) {
+void MyPlayArea::returnToTray(int piece) {
     EnableGravity(0);
-    trayPieces[s]->setPosition(trayDropPoints[1]);
-    trayPieces[s]->setVisible(true);
-    boardPieces[s]->setScale(0.3f * factorY);
-    boardPieces[s]->setPosition(kBoardPieceParking);
+    trayPieces[piece]->setPosition(trayDropPoints[1]);
+    trayPieces[piece]->setVisible(true);
+    boardPieces[piece]->setScale(0.3f * factorY);
+    boardPieces[piece]->setPosition(kBoardPieceParking);
 }
 
 void MyPlayArea::EnableGravity(float) {

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
+#include "game/screen_metrics.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -33,11 +34,12 @@ bool HelpScreen::init() {
     NativeInterface::AddAdBanner(true);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
-    factorX = W / 2048;
-    factorY = H / 1536;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
 
-    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
-    addAmbientParticles(this, W / 2, H / 2, W / 1024, H / 768);
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
+    addAmbientParticles(this, W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
     for (int i = 1; i <= kPageCount; ++i) {
         const float x = (i == 1 ? 1024 : 3072) * factorX;
         pages[i] = addSprite(this, "help_screen_" + std::to_string(i) + ".jpg", x, 768 * factorY, factorX, factorY);

@@ -58,6 +58,7 @@ bool LevelScreen::init() {
     homeButton = addSprite(this, "btn_home_level.png", 135 * factorX, 1413 * factorY, factorY, factorY);
     nextArrow = addSprite(this, "BtnNext.png", 970 * bgFactorX, 768 * factorY, bgFactorY, bgFactorY);
     prevArrow = addSprite(this, "Btnprev.png", 50 * bgFactorX, 768 * factorY, bgFactorY, bgFactorY);
+    warnWhileNotSaving(this);
 
     listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
 

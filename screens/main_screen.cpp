@@ -50,6 +50,7 @@ bool MainScreen::init() {
     infoButton = addSprite(this, "ipad_btn_info@2x.png", 1200 * factorX, -2550 * menuFactorY, factorY, factorY);
     moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
     animateButtons();
+    warnWhileNotSaving(this);
 
     listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
     return true;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
+#include "game/screen_metrics.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -24,11 +25,12 @@ bool PauseScreen::init() {
     purgeTextures();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
-    factorX = W / 2048;
-    factorY = H / 1536;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
     NativeInterface::AddAdBanner(true);
 
-    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
     addAmbientParticles(this, W / 2, H / 2, 2 * factorX, 2 * factorY);
     panel = addSprite(this, "ipad_bg_game_paused@2x.png", W / 2, H / 2, factorX, factorX);
     resumeButton = addSprite(this, "ipad_btn_next@2xPause.png", 1024 * factorX, 831.608f * factorY, 0.8f * factorY,

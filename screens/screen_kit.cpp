@@ -1,19 +1,66 @@
 // Shared steps of the screens.
 #include "screens/screen_kit.h"
 
+#include <cmath>
+
 #include "engine/action.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
+#include "engine/key_value_store.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "game/screen_metrics.h"
 #include "play/my_play_area.h"
 #include "screens/level_screen.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
+
+namespace {
+
+// In design pixels of a 1536-high window: the line's size, its height above
+// the bottom edge, and the width of its outline. Cream text in a dark brown
+// outline, as the title art is drawn, reads on every background.
+constexpr float kWarningFontSize = 60;
+constexpr float kWarningY = 30;
+constexpr float kOutline = 4;
+constexpr eng::Color4B kWarningColour{255, 246, 222, 255};
+constexpr eng::Color4B kOutlineColour{84, 44, 12, 255};
+constexpr int kWarningZ = 900;  // above the screen, below its overlays
+
+void addSaveWarning(eng::Node* layer) {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const float factorY = currentScreenMetrics().factorY;
+    auto label = eng::Label::createWithTTF("Progress is not being saved", kGameFont, kWarningFontSize);
+    label->setName(kSaveWarningName);
+    label->setTextColor(kWarningColour);
+    const eng::Size size = label->getContentSize();
+    label->setPosition(win.width / 2, (kWarningY + size.height / 2) * factorY);
+    label->setScale(factorY);
+    // The outline: the same text in the dark colour, behind it, shifted
+    // round it in eight directions.
+    for (int step = 0; step < 8; ++step) {
+        const float angle = float(step) * 3.14159265f / 4;
+        auto edge = eng::Label::createWithTTF(label->getString(), kGameFont, kWarningFontSize);
+        edge->setTextColor(kOutlineColour);
+        edge->setPosition(size.width / 2 + kOutline * std::cos(angle), size.height / 2 + kOutline * std::sin(angle));
+        label->addChild(edge, -1);
+    }
+    layer->addChild(label, kWarningZ);
+}
+
+void updateSaveWarning(eng::Node* layer) {
+    eng::Node* shown = layer->getChildByName(kSaveWarningName);
+    const bool saving = eng::KeyValueStore::getInstance()->isSaving();
+    if (saving && shown) layer->removeChild(shown);
+    if (!saving && !shown) addSaveWarning(layer);
+}
+
+}  // namespace
 
 void playClick() { eng::AudioEngine::getInstance()->playEffect(kButtonClick, false, 1.0f, 0.0f, 1.0f); }
 
@@ -70,6 +117,11 @@ void listenForTouches(eng::Node* layer, std::function<bool(eng::Touch*)> began, 
 
 bool hits(const eng::Node* button, float x, float y) {
     return button->isVisible() && button->getBoundingBox().containsPoint(eng::Vec2(x, y));
+}
+
+void warnWhileNotSaving(eng::Node* layer) {
+    updateSaveWarning(layer);
+    layer->schedule([layer](float) { updateSaveWarning(layer); }, kSaveWarningName);
 }
 
 }  // namespace trellimar

@@ -1,6 +1,6 @@
 // What every screen does the same way: the button sound, the two-step press
-// animation, leaving for another scene through a fade, purging textures, and
-// adding the ambient effect and backgrounds.
+// animation, leaving for another scene through a fade, purging textures,
+// adding the ambient effect and backgrounds, and the unsaved-progress line.
 #pragma once
 
 #include <functional>
@@ -45,6 +45,13 @@ enum class TouchEndLog { Silent, TouchEnded };
 void listenForTouches(eng::Node* layer, std::function<bool(eng::Touch*)> began, TouchEndLog endLog);
 // A button hit: inside its box (in the parent's space) and shown.
 bool hits(const eng::Node* button, float x, float y);
+
+// Name of the line that tells the player progress is not being saved.
+constexpr const char* kSaveWarningName = "saveWarning";
+// Keeps that line at the bottom of the window-sized layer for as long as the
+// store is not saving, looked at every frame; while saving works the layer
+// holds no such node at all.
+void warnWhileNotSaving(eng::Node* layer);
 
 // A scene holding the layer, or an empty scene when the layer could not be
 // built (a failed layer is never added).

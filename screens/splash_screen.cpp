@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "screens/main_screen.h"
+#include "game/screen_metrics.h"
 #include "screens/screen_kit.h"
 
 namespace trellimar {
@@ -21,8 +22,9 @@ eng::RefPtr<SplashScreen> SplashScreen::create() {
 bool SplashScreen::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    bgFactorX = win.width / 1024;
-    bgFactorY = win.height / 768;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    bgFactorX = metrics.bgFactorX;
+    bgFactorY = metrics.bgFactorY;
     splash = addSprite(this, "SplashAndroid.png", win.width / 2, win.height / 2, bgFactorX, bgFactorX);
     scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
 

@@ -15,6 +15,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "game/game_state.h"
+#include "game/screen_metrics.h"
 #include "game/progress.h"
 #include "play/content/level_catalogue.h"
 #include "play/my_play_area.h"
@@ -48,16 +49,21 @@ eng::RefPtr<VictoryScreen> VictoryScreen::create() {
 
 bool VictoryScreen::init() {
     if (!eng::Layer::init()) return false;
+    // The result is the player's before any image of this overlay loads: a
+    // broken asset stops the game, and it must not take the result with it.
+    par = levelPar(clampedLevel());
+    const int earned = rating(CountMoves, par);
+    recordSolved(clampedLevel(), earned);
     purgeTextures();
     NativeInterface::AddAdMobInterstitial();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
-    factorX = W / 2048;
-    factorY = H / 1536;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
 
-    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, W / 1024, H / 768);
+    addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
     addAmbientParticles(this, W / 2, H / 2, 2 * factorX, 2 * factorY);
-    par = levelPar(clampedLevel());
     const float panelScale = (factorX + factorY) / 2;
     panel = addSprite(this, "ipad_bg_victory@2x.png", W / 2, 880 * factorY, panelScale, panelScale);
 
@@ -73,9 +79,7 @@ bool VictoryScreen::init() {
     for (int i = 1; i <= 3; ++i)
         stars[i] = addSprite(panel, "victory_star_" + std::to_string(i) + ".png", kStarHome.x, kStarHome.y, 1, 1);
 
-    const int earned = rating(CountMoves, par);
     for (int i = 1; i <= earned; ++i) stars[i]->runAction(eng::MoveTo::create(kStarFlight[i], kStarPlace[i]));
-    recordSolved(clampedLevel(), earned);
     if (earned == 3) schedule([this](float dt) { ShowParticle(dt); }, "ShowParticle", 0.5f);
     else if (earned == 2) schedule([this](float dt) { ShowParticle1(dt); }, "ShowParticle1", 0.5f);
     else scheduleOnce([this](float dt) { ShowParticle2(dt); }, 0.5f, "ShowParticle2");

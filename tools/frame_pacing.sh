@@ -9,50 +9,34 @@
 #
 # The play is recorded first: a run driven through standard input dumps the
 # tray before each drag and aims at the solution's cells; the drags it sent
-# then replay, without dumps, in the timed runs. Default level 30 at 1024x768.
+# then replay, without dumps, in the timed runs. The pieces and the solution
+# come from the content.json the build writes into BUILD_DIR, the board cells
+# from the game's dump. Default level 30 at 1024x768.
 set -euo pipefail
 
 build=${1:?usage: frame_pacing.sh BUILD_DIR [LEVEL] [WIDTHxHEIGHT]}
 level=${2:-30}
 size=${3:-1024x768}
 game="$build/trellimar"
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+content="$build/content.json"
+[[ -f $content ]] || { echo "frame_pacing: no $content (build it first)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MESA_GLES_VERSION_OVERRIDE=2.0
 
-python3 - "$game" "$source_dir" "$level" "$size" "$work" <<'PY'
-import json, re, subprocess, sys
-game, source, level, size, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
-width, height = (float(v) for v in size.split("x"))
-fy = height / 1536
+python3 - "$game" "$content" "$level" "$size" "$work" <<'PY'
+import json, subprocess, sys
+game, content_path, level, size, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+fy = float(size.split("x")[1]) / 1536
 
-# The pieces' cells and snap offsets, read from the game's own table.
-text = open(source + "/play/content/piece_shapes.cpp").read()
-named = {m[0]: (float(m[1]), float(m[2])) for m in re.findall(r"constexpr PieceOffset (\w+)\{([-\d.]+)f?, ([-\d.]+)f?\}", text)}
-def offset(token):
-    token = token.strip()
-    if token.startswith("{"):
-        x, y = token.strip("{}").split(",")
-        return float(x.rstrip("f")), float(y.rstrip("f"))
-    return named[token]
-shapes = {}
-for n, w, h, rows, anchor, snap in re.findall(
-        r"\{(\d+), (\d+), (\d+), \{([^}]*)\}, (\{[^}]*\}|\w+), (\{[^}]*\}|\w+),", text):
-    shapes[int(n)] = (int(w), int(h), re.findall(r'"([^"]*)"', rows), offset(snap))
+content = json.load(open(content_path))
+pieces = {p["number"]: p for p in content["pieces"]}
+solution = next(s["placements"] for s in content["solutions"] if s["level"] == level)
 
-solution = None
-for line in open(source + "/tests/data/solutions.txt"):
-    if line.startswith(f"{level}:"):
-        solution = [tuple(int(v) for v in re.split("[@,]", w)) for w in line.split(":")[1].split()]
-
-cell = int(181 * fy)
-half = cell // 2
-origin_x = int((width - 9 * cell) * 0.5 - half)
-origin_y = int((height + 3483 * fy - 9 * cell) * 0.5 - half)
-def centre(row, col): return origin_x + (col + 1) * cell, origin_y - (row + 1) * cell
-
-def image_size(w, h): return w * 181 + (9 if w % 2 == 0 else 0), h * 181 + (9 if h % 2 == 0 else 0)
+def centre(dump, row, col):
+    """The board cell's centre, where the game put its sprite."""
+    cell = next(n for n in dump["nodes"] if n["name"].startswith(f"shape_bg,{row},{col},"))
+    return cell["x"], cell["y"]
 
 game_run = subprocess.Popen([game, "--headless", "--script", "-", "--size", size, "--start-level", str(level),
                              "--out", work, "--data-dir", work + "/data", "--mute"],
@@ -68,17 +52,16 @@ def dump():
     return json.load(open(game_run.stdout.readline().strip()))
 
 send("wait 2.5")
-for piece, row, col in solution:
-    w, h, rows, snap = shapes[piece]
-    tray = dump()["play"]["pieces"][piece - 1]["tray"]
-    iw, ih = image_size(w, h)
-    r, c = next((r, c) for r in range(h) for c in range(w) if rows[r][c] == "#")
-    pad = 9 if h % 2 == 0 else 0
-    fx_ = tray["x"] + (c * 181 + 90.5 - iw / 2) * tray["scaleX"]
-    fy_ = tray["y"] - (pad + r * 181 + 90.5 - ih / 2) * tray["scaleX"]
-    anchor_row = h // 2 if h % 2 else h // 2 - 1
-    cx, cy = centre(row + anchor_row, col + w // 2)
-    send(f"drag {fx_:.2f} {fy_:.2f} {cx + snap[0] * fy:.2f} {cy + snap[1] * fy:.2f} 0.3")
+for placement in solution:
+    piece = pieces[placement["piece"]]
+    d = dump()
+    tray = d["play"]["pieces"][piece["number"] - 1]["tray"]
+    grab = piece["cells"][0]  # the first drawn cell, from the image's centre
+    fx_ = tray["x"] + grab["x"] * tray["scaleX"]
+    fy_ = tray["y"] + grab["y"] * tray["scaleX"]
+    anchor, snap = piece["anchorCell"], piece["snapOffset"]
+    cx, cy = centre(d, placement["row"] + anchor["row"], placement["column"] + anchor["column"])
+    send(f"drag {fx_:.2f} {fy_:.2f} {cx + snap['x'] * fy:.2f} {cy + snap['y'] * fy:.2f} 0.3")
     send("wait 1.2")
 send("wait 3")
 final = dump()

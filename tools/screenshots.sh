@@ -8,8 +8,9 @@
 #
 #   tools/screenshots.sh WIDTHxHEIGHT OUT_DIR [TRELLIMAR_BINARY]
 #
-# The binary defaults to build/trellimar. Needs python3 (standard library
-# only) to read the game's dumps while it drives it.
+# The binary defaults to build/trellimar; the content.json the build writes
+# beside it gives the pieces and the solutions. Needs python3 (standard
+# library only) to read that and the game's dumps while it drives it.
 set -euo pipefail
 
 if [[ $# -lt 2 || $# -gt 3 || ! $1 =~ ^[0-9]+x[0-9]+$ ]]; then
@@ -21,32 +22,26 @@ size=$1
 out=$2
 game=${3:-$root/build/trellimar}
 [[ -x $game ]] || { echo "$0: no game program at $game (build it first)" >&2; exit 2; }
+content=$(dirname "$game")/content.json
+[[ -f $content ]] || { echo "$0: no $content beside the game (build it first)" >&2; exit 2; }
 mkdir -p "$out"
 work=$(mktemp -d)
 mkdir -p "$work/out" "$work/data"
 trap 'rm -rf "$work"' EXIT
 
 export MESA_GLES_VERSION_OVERRIDE=2.0
-python3 - "$game" "$size" "$out" "$work" "$root" <<'PY'
-import json, os, re, shutil, subprocess, sys
+python3 - "$game" "$size" "$out" "$work" "$content" <<'PY'
+import json, os, shutil, subprocess, sys
 
-game, size, out, work, root = sys.argv[1:]
+game, size, out, work, content_path = sys.argv[1:]
 W, H = (float(v) for v in size.split("x"))
 fX, fY, bgX, bgY, menuY = W / 2048, H / 1536, W / 1024, H / 768, H / 2732
 
-# The pieces' shapes, from the one table the game and its tools share.
-shapes = {}
-for m in re.finditer(r'\{(\d+), (\d), (\d), \{([^}]*)\}',
-                     open(os.path.join(root, "play/content/piece_shapes.cpp")).read()):
-    shapes[int(m[1])] = (int(m[2]), int(m[3]), re.findall(r'"([.#]+)"', m[4]))
+content = json.load(open(content_path))
+pieces = {p["number"]: p for p in content["pieces"]}
 # The solver's solutions: piece, row, column of the piece's top-left box cell.
-solutions = {}
-for line in open(os.path.join(root, "tests/data/solutions.txt")):
-    if line[:1].isdigit():
-        level, rest = line.split(":")
-        solutions[int(level)] = [tuple(int(v) for v in re.split("[@,]", w)) for w in rest.split()]
-
-CELL, PAD = 181, 9  # design pixels of a cell; padding of an even span
+solutions = {s["level"]: [(p["piece"], p["row"], p["column"]) for p in s["placements"]]
+             for s in content["solutions"]}
 
 
 class Game:
@@ -94,21 +89,18 @@ def design(x, y):
 
 
 def point_on_piece(n, cx, cy, scale):
-    """A point inside one of piece n's drawn cells, its sprite centred at (cx, cy)."""
-    w, h, rows = shapes[n]
-    img_w, img_h = w * CELL + (PAD if w % 2 == 0 else 0), h * CELL + (PAD if h % 2 == 0 else 0)
-    r, c = next((r, c) for r in range(h) for c in range(w) if rows[r][c] == "#")
-    x = c * CELL + CELL / 2 - img_w / 2
-    y_down = (PAD if h % 2 == 0 else 0) + r * CELL + CELL / 2 - img_h / 2
-    return cx + x * scale, cy - y_down * scale
+    """The centre of piece n's first drawn cell, its sprite centred at (cx, cy)."""
+    cell = pieces[n]["cells"][0]
+    return cx + cell["x"] * scale, cy + cell["y"] * scale
 
 
 def fitted_centre(d, n, row, col):
-    """Where piece n's centre lies when fitted with its top-left box cell at (row, col)."""
-    w, h, _ = shapes[n]
-    r, c = row + (h // 2 if h % 2 else h // 2 - 1), col + w // 2
+    """Where piece n's centre lies when fitted with its top-left box cell at (row, col):
+    the board cell under its anchor, where the game placed it, plus the snap offset."""
+    anchor, snap = pieces[n]["anchorCell"], pieces[n]["snapOffset"]
+    r, c = row + anchor["row"], col + anchor["column"]
     cell = next(x for x in d["nodes"] if x["name"].startswith("shape_bg,%d,%d," % (r, c)))
-    return cell["x"] + (-86 * fY if w % 2 == 0 else 0), cell["y"] + (-86 * fY if h % 2 == 0 else 0)
+    return cell["x"] + snap["x"] * fY, cell["y"] + snap["y"] * fY
 
 
 def piece(d, n, where):

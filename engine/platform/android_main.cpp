@@ -17,8 +17,8 @@
 //   nativeFrame per display frame; nativeTouch per finger event;
 //   nativePause / nativeResume around the activity's pause.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <android/asset_manager_jni.h>
+#include <android/log.h>
 #include <jni.h>
 
 #include <chrono>
@@ -37,12 +37,20 @@
 #include "engine/platform/android_frame_clock.h"
 #include "engine/platform/android_host.h"
 #include "engine/platform/gl_context.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
 
 namespace eng::android {
 
 namespace {
+
+// An app's standard error goes nowhere on Android; the platform log keeps the
+// level and the tag.
+void logToAndroid(LogLevel level, const char* tag, const std::string& message) {
+    static constexpr int kPriority[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN, ANDROID_LOG_ERROR};
+    __android_log_print(kPriority[int(level)], tag, "%s", message.c_str());
+}
 
 // The Java class whose natives these are; it also opens URLs for the engine.
 constexpr const char* kNativeClass = "com/trellimar/engine/TrellimarNative";
@@ -118,16 +126,7 @@ void adoptSurfaceSize(Host& h) {
 // The sound device keeps playing while the app is away unless told; a game
 // in the background must be silent. The game's own handlers leave sound
 // alone, so the back end pauses and resumes the whole mixer itself.
-void pauseSound(bool pause) {
-    if (!AudioEngine::getInstance()->isPlayingOnDevice()) return;
-    if (pause) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
-}
+void pauseSound(bool pause) { AudioEngine::getInstance()->setPaused(pause); }
 
 // First surface of the process: files, assets, the sound device, then the
 // launch. The assets are copied out of the APK once (and again after an
@@ -148,6 +147,7 @@ void launch(Host& h, JNIEnv* env, int width, int height, jobject assetManager, c
     h.surface = std::make_unique<ViewSurface>(width, height);
     h.contextIsNew = false;
     adoptSurfaceSize(h);
+    AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
     AudioEngine::getInstance()->setMode(AudioEngine::Mode::Device);
     h.launched = true;
     h.app->applicationDidFinishLaunching();
@@ -167,6 +167,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     eng::JniHelper::setJavaVM(vm);
     // The platform log filters by level itself; hand it every line.
+    eng::setLogSink(eng::android::logToAndroid);
     eng::setLogLevel(eng::LogLevel::Debug);
     host().app = eng::android::createHostApplication(env);
     return JNI_VERSION_1_6;

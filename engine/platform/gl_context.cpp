@@ -1,22 +1,18 @@
-// What both GL back ends share: the context serial, the window read-back and
-// the choice of the default window size.
+// What both GL back ends share: counting the context, the window read-back
+// and the choice of the default window size.
 #include "engine/platform/gl_context.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 
+#include "engine/gl_context_serial.h"
+
 namespace eng {
 
-namespace {
-unsigned g_serial = 0;
-}
-
-GLContext::GLContext(int width, int height) : width_(width), height_(height) { ++g_serial; }
+GLContext::GLContext(int width, int height) : width_(width), height_(height) { countNewGLContext(); }
 
 GLContext::~GLContext() = default;
-
-unsigned GLContext::serial() { return g_serial; }
 
 DisplayBounds GLContext::defaultWindowSize(DisplayBounds display) {
     if (display.width <= 0 || display.height <= 0) return {1024, 768};

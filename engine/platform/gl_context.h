@@ -1,4 +1,5 @@
-// The rendering surface and its OpenGL ES 2.0 context. Two back ends share
+// The rendering surface and its OpenGL ES 2.0 context (each one made counts
+// as a new context for the engine's GL objects). Two back ends share
 // this interface and one GL function set (GLESv2, linked directly):
 // - headless: EGL surfaceless on Mesa, drawing into a window-sized
 //   framebuffer object that stands in for the window (no display needed);
@@ -55,11 +56,6 @@ public:
     static DisplayBounds displayBounds();
     // The largest 4:3 size that fits the display, 1024 x 768 when it is unknown.
     static DisplayBounds defaultWindowSize(DisplayBounds display);
-
-    // Counts contexts made in this process; GL objects cached across calls
-    // (the standard program, the renderer's buffers) remember the serial
-    // they were made under and are made again for a newer context.
-    static unsigned serial();
 
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;

@@ -40,21 +40,30 @@ HeadlessDriver::~HeadlessDriver() {
     if (timing_) std::fclose(timing_);
 }
 
-int HeadlessDriver::run(std::istream& script) {
+int HeadlessDriver::run(ScriptReader& script) {
     std::string line;
-    int number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        const ScriptLine parsed = parseScriptLine(line);
-        std::string error = parsed.error;
-        if (error.empty() && parsed.command && !execute(*parsed.command, error) && error.empty())
-            error = "command failed";
+    for (int number = 1;; ++number) {
+        std::string error;
+        switch (script.next(line)) {
+            case ScriptReader::Result::End: return 0;
+            case ScriptReader::Result::Unreadable: logError(script.error()); return 2;
+            case ScriptReader::Result::TooLong:
+                error = "longer than " + std::to_string(ScriptReader::kMaxLineLength) + " characters";
+                line = line.substr(0, 60) + "...";
+                break;
+            case ScriptReader::Result::Line: {
+                const ScriptLine parsed = parseScriptLine(line);
+                error = parsed.error;
+                if (error.empty() && parsed.command && !execute(*parsed.command, error) && error.empty())
+                    error = "command failed";
+                break;
+            }
+        }
         if (!error.empty()) {
             std::cerr << "script line " << number << ": " << error << "\n  " << line << std::endl;
             return 4;
         }
     }
-    return 0;
 }
 
 bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <istream>
 #include <string>
 
 #include "engine/platform/run_options.h"
@@ -15,15 +14,17 @@ namespace eng {
 
 class Application;
 class GLContext;
+class ScriptReader;
 
 class HeadlessDriver {
 public:
     HeadlessDriver(Application& app, GLContext& context, const RunOptions& options);
     ~HeadlessDriver();
 
-    // Runs every line of the stream; returns the exit code (0 at its end,
-    // 4 with a message naming the line on a script error).
-    int run(std::istream& script);
+    // Runs every line of the script; returns the exit code (0 at its end,
+    // 2 when it cannot be read, 4 with a message naming the line on a
+    // script error).
+    int run(ScriptReader& script);
 
     // Writes the dump object (also used by tests directly).
     std::string dumpJson() const;

@@ -3,7 +3,7 @@
 #include <malloc.h>
 
 #include <fstream>
-#include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "engine/application.h"
@@ -15,6 +15,8 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/run_options.h"
+#include "engine/platform/script.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/window_loop.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
@@ -67,6 +69,15 @@ int runApplication(Application& app, const RunOptions& options) {
     // threshold keeps big buffers in mappings of their own, returned whole.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    // Refused before anything starts, so that a wrong path costs no start-up.
+    std::optional<ScriptReader> script;
+    if (options.headless) {
+        script.emplace(options.scriptPath);
+        if (!script->error().empty()) {
+            logError(script->error());
+            return 2;
+        }
+    }
     app.initGLContextAttrs();
     std::unique_ptr<GLContext> context = createSurface(options);
     if (!context) {
@@ -78,6 +89,7 @@ int runApplication(Application& app, const RunOptions& options) {
     RenderView::setSurfaceSize(context->width(), context->height());
     Director* director = Director::getInstance();
     director->getRenderer()->setWindowFramebuffer(context->windowFramebuffer(), context->width(), context->height());
+    AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
     AudioEngine::getInstance()->setMode(options.headless ? AudioEngine::Mode::Record : AudioEngine::Mode::Device);
     AudioEngine::getInstance()->setMuted(options.mute);
 
@@ -86,17 +98,7 @@ int runApplication(Application& app, const RunOptions& options) {
     int status = 0;
     if (options.headless) {
         HeadlessDriver driver(app, *context, options);
-        if (options.scriptPath == "-") {
-            status = driver.run(std::cin);
-        } else {
-            std::ifstream script(options.scriptPath);
-            if (!script) {
-                logError("cannot read script " + options.scriptPath);
-                status = 2;
-            } else {
-                status = driver.run(script);
-            }
-        }
+        status = driver.run(*script);
     } else {
         status = runWindowLoop(app, *context, options);
     }

@@ -1,25 +1,30 @@
-// Parsing of headless script lines. Every malformed line is reported with
-// what was wrong so the driver can name the line and stop.
+// Reading and parsing of headless scripts. Every malformed line is reported
+// with what was wrong so the driver can name the line and stop.
 #include "engine/platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
-#include <vector>
 
 namespace eng {
 
 namespace {
 
+// strtof's whole answer, underflow included: a subnormal or a zero is as
+// good a coordinate or duration as any. Only what is not a finite number,
+// or not all a number, is refused.
 bool parseNumber(const std::string& word, float& out) {
-    try {
-        size_t used = 0;
-        const float v = std::stof(word, &used);
-        if (used != word.size() || !std::isfinite(v)) return false;
-        out = v;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    char* end = nullptr;
+    const float v = std::strtof(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 bool validName(const std::string& name) {
@@ -122,6 +127,64 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
     }
     result.command = cmd;
     return result;
+}
+
+ScriptReader::ScriptReader(const std::string& path) : buffer_(64 * 1024) {
+    if (path == "-") {
+        name_ = "(standard input)";
+        fd_ = STDIN_FILENO;
+        return;
+    }
+    name_ = path;
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    ownsFd_ = true;
+    // Found before the game starts, rather than at the first read.
+    struct stat info {};
+    if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) fail(std::strerror(EISDIR));
+}
+
+ScriptReader::~ScriptReader() {
+    if (ownsFd_) close(fd_);
+}
+
+ScriptReader::Result ScriptReader::fail(const std::string& why) {
+    error_ = "cannot read script " + name_ + ": " + why;
+    return Result::Unreadable;
+}
+
+ScriptReader::Result ScriptReader::next(std::string& line) {
+    line.clear();
+    if (!error_.empty()) return Result::Unreadable;
+    for (;;) {
+        while (begin_ < end_) {
+            const char c = buffer_[begin_++];
+            if (c == '\n') {
+                ++linesRead_;
+                return Result::Line;
+            }
+            if (c == '\0') return fail("line " + std::to_string(linesRead_ + 1) + " holds a NUL byte: it is not text");
+            // The '\r' of a CRLF ending is not one of the line's characters.
+            if (line.size() >= kMaxLineLength && !(line.size() == kMaxLineLength && c == '\r')) return Result::TooLong;
+            line += c;
+        }
+        if (ended_) {
+            if (line.empty()) return Result::End;
+            ++linesRead_;
+            return Result::Line;  // the last line, without its newline
+        }
+        const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            return fail(std::strerror(errno) +
+                        (linesRead_ > 0 ? std::string(" after line ") + std::to_string(linesRead_) : std::string()));
+        begin_ = 0;
+        end_ = size_t(got);
+        ended_ = got == 0;
+    }
 }
 
 }  // namespace eng

@@ -4,8 +4,10 @@
 //   background | foreground | screenshot NAME | dump NAME
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -24,5 +26,41 @@ struct ScriptLine {
 
 // Parses one line (without its newline).
 ScriptLine parseScriptLine(const std::string& line);
+
+// Reads a script a line at a time, each line as soon as it has arrived (a
+// tool on standard input writes its next line only after reading a dump).
+// A line over kMaxLineLength characters (a CRLF ending aside) is refused
+// without reading the rest of it, so that a file without newlines costs
+// neither memory nor time, and a NUL byte means the file is not a script at
+// all (/dev/zero, a program).
+class ScriptReader {
+public:
+    static constexpr size_t kMaxLineLength = 4096;
+    enum class Result { Line, End, TooLong, Unreadable };
+
+    // "-" reads standard input (left open at the end).
+    explicit ScriptReader(const std::string& path);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next line without its newline. After TooLong, `line` holds the
+    // start of the line; after Unreadable, error() says why.
+    Result next(std::string& line);
+    // Why the script cannot be read, naming it; empty while it can.
+    const std::string& error() const { return error_; }
+
+private:
+    Result fail(const std::string& why);
+
+    std::string name_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool ended_ = false;
+    int linesRead_ = 0;
+    std::vector<char> buffer_;
+    size_t begin_ = 0, end_ = 0;  // the part of buffer_ not yet handed out
+    std::string error_;
+};
 
 }  // namespace eng

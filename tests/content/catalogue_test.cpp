@@ -3,13 +3,13 @@
 // committed solutions file valid for the end-to-end runs.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <string>
 
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "tools/solver/exact_cover.h"
+#include "tools/solver/solutions_file.h"
 
 namespace trellimar {
 namespace {
@@ -126,27 +126,9 @@ TEST(Solver, RejectsCoversThatBreakTheRules) {
     for (const Case& c : cases) EXPECT_EQ(solver::isExactCover(level, c.solution), c.exact) << c.what;
 }
 
-TEST(Solver, SolutionsTextRoundTripsAndRejectsMalformedLines) {
-    const std::vector<solver::Solution> two = {{{1, 2, 3}, {9, 4, 5}}, {{14, 1, 1}}};
-    std::string error;
-    EXPECT_EQ(solver::parseSolutions(solver::formatSolutions(two), &error), two) << error;
-    for (const char* bad : {"", "# only a comment\n", "2: 1@2,3\n", "1: 1@2\n", "1: 1-2,3\n", "1 1@2,3\n",
-                            "1: 1@2,3 x\n"}) {
-        error.clear();
-        EXPECT_TRUE(solver::parseSolutions(bad, &error).empty()) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
-    }
-}
-
 // The end-to-end runs play the committed solutions; each must still solve its level.
 TEST(Solver, CommittedSolutionsSolveTheirLevels) {
-    std::ifstream in(std::string(TRELLIMAR_SOURCE_DIR) + "/tests/data/solutions.txt");
-    ASSERT_TRUE(in) << "tests/data/solutions.txt is missing";
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto solutions = solver::parseSolutions(text.str(), &error);
-    ASSERT_EQ(solutions.size(), static_cast<size_t>(kLevelCount)) << error;
+    const auto solutions = solver::readCommittedSolutions();
     for (int n = 1; n <= kLevelCount; ++n)
         EXPECT_TRUE(solver::isExactCover(levelLayout(n), solutions[n - 1])) << "level " << n;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/audio_engine.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "tests/support/wav_tone.h"
 #include "engine/file_utils.h"
 #include "tests/support/temp_dir.h"
@@ -57,6 +58,7 @@ protected:
         FileUtils::setAssetRoot(dir_.path());
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output().c_str(), 1);
+        audio()->setDeviceOpener(openSdlAudioDevice);
         audio()->clearRecords();
     }
     void TearDown() override {

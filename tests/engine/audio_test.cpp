@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "engine/audio_engine.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "tests/support/wav_tone.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -35,6 +36,7 @@ protected:
         std::ofstream(dir_ / "broken.mp3") << "this is no sound at all";
         previousRoot_ = FileUtils::assetRoot();
         FileUtils::setAssetRoot(dir_.string());
+        audio()->setDeviceOpener(openSdlAudioDevice);
         audio()->clearRecords();
     }
     void TearDown() override {

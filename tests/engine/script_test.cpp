@@ -1,8 +1,16 @@
 // The headless script language: what each line means and which lines are
-// refused with a reason.
+// refused with a reason; and how a script's lines are read.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "engine/platform/script.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -27,6 +35,11 @@ TEST(Script, ParsesEveryCommand) {
         {"  foreground", K::Foreground, 0, 0, 0, 0, 0, ""},
         {"screenshot level-1_start", K::Screenshot, 0, 0, 0, 0, 0, "level-1_start"},
         {"dump after.move", K::Dump, 0, 0, 0, 0, 0, "after.move"},
+        // Numbers are whatever strtof reads whole: an underflow is a
+        // subnormal or a zero, and signs and hex stay as they always were.
+        {"tap 1e-38 +2", K::Tap, 1e-38f, 2, 0, 0, 0, ""},
+        {"move 1e-45 0x10", K::Move, 1e-45f, 16, 0, 0, 0, ""},
+        {"wait 1e-60", K::Wait, 0, 0, 0, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -54,11 +67,121 @@ TEST(Script, BlankAndCommentLinesDoNothing) {
 TEST(Script, RefusesMalformedLines) {
     for (const char* line : {"jump 1 2", "wait", "wait -1", "wait 1e9", "wait nan", "wait 2s", "down 1",
                              "down 1 2 3", "tap x y", "drag 1 2 3", "drag 1 2 3 4 5 6", "screenshot",
-                             "screenshot ../escape", "dump a/b", "dump two names", "background now"}) {
+                             "screenshot ../escape", "dump a/b", "dump two names", "background now", "tap 1e39 0",
+                             "tap 1e-38x 0", "wait inf", "move -nan 0"}) {
         const ScriptLine parsed = parseScriptLine(line);
         EXPECT_FALSE(parsed.error.empty()) << line;
         EXPECT_FALSE(parsed.command) << line;
     }
+}
+
+using R = ScriptReader::Result;
+
+struct Reading {
+    std::vector<std::string> lines;
+    R last;  // what ended the reading
+    std::string error;
+};
+
+Reading readAll(const std::string& path) {
+    ScriptReader reader(path);
+    Reading r;
+    std::string line;
+    while ((r.last = reader.next(line)) == R::Line) r.lines.push_back(line);
+    r.error = reader.error();
+    return r;
+}
+
+TEST(ScriptReader, HandsOutEveryLineUpToTheLongestAllowed) {
+    const std::string longest(ScriptReader::kMaxLineLength, '#');
+    // Enough lines to span several reads, so that lines cut by a read's end
+    // come back whole.
+    std::string many;
+    std::vector<std::string> manyLines;
+    for (int i = 0; i < 20000; ++i) {
+        manyLines.push_back("tap " + std::to_string(i) + " " + std::to_string(i % 97));
+        many += manyLines.back() + "\n";
+    }
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+        R last;
+    } cases[] = {
+        {"empty", "", {}, R::End},
+        {"a newline at the end", "wait 1\ntap 2 3\n", {"wait 1", "tap 2 3"}, R::End},
+        {"no newline at the end", "wait 1\ntap 2 3", {"wait 1", "tap 2 3"}, R::End},
+        {"blank lines", "\n\nwait 1\n\n", {"", "", "wait 1", ""}, R::End},
+        {"the longest line", longest + "\nwait 1\n", {longest, "wait 1"}, R::End},
+        {"the longest line last", "wait 1\n" + longest, {"wait 1", longest}, R::End},
+        {"one character more", "wait 1\n" + longest + "#\nwait 2\n", {"wait 1"}, R::TooLong},
+        {"one more without a newline", "wait 1\n" + longest + "#", {"wait 1"}, R::TooLong},
+        // The parser takes a '\r' left at the end for the space it is.
+        {"the longest line ending in CRLF", longest + "\r\nwait 1\r\n", {longest + "\r", "wait 1\r"}, R::End},
+        {"one more ending in CRLF", longest + "#\r\n", {}, R::TooLong},
+        {"a lone CR past the longest", longest + "\r#\n", {}, R::TooLong},
+        {"many lines", many, manyLines, R::End},
+    };
+    eng::test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("script");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        const Reading r = readAll(path);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.last, c.last) << r.error;
+        EXPECT_EQ(r.error, "");
+    }
+}
+
+TEST(ScriptReader, NamesAScriptThatCannotBeRead) {
+    eng::test::TempDir dir;
+    std::ofstream(dir.file("binary"), std::ios::binary) << std::string("wait 1\nwa\0it 2\nwait 3\n", 22);
+    const struct Case {
+        std::string path;
+        bool refusedAtOnce;  // before a line is asked for, so before the game starts
+        const char* why;
+    } cases[] = {
+        {dir.file("missing"), true, "No such file or directory"},
+        {dir.path(), true, "Is a directory"},
+        // Opens, but reading it fails.
+        {"/proc/self/mem", false, "Input/output error"},
+        // Not text, like /dev/zero or a program named by mistake.
+        {dir.file("binary"), false, "line 2 holds a NUL byte: it is not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(!ScriptReader(c.path).error().empty(), c.refusedAtOnce);
+        const Reading r = readAll(c.path);
+        EXPECT_EQ(r.last, R::Unreadable);
+        EXPECT_EQ(r.error, "cannot read script " + c.path + ": " + c.why);
+    }
+}
+
+// A tool on a pipe writes its next line only after the game answered the
+// last one: a reader that waits for more than a whole line hangs them both.
+TEST(ScriptReader, HandsOutALineAsSoonAsItArrives) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ScriptReader reader("/dev/fd/" + std::to_string(pipeEnds[0]));
+    std::promise<void> firstRead;
+    std::atomic<bool> gaveUp{false};
+    std::thread tool([&, answered = firstRead.get_future()] {
+        EXPECT_EQ(write(pipeEnds[1], "dump a\n", 7), 7);
+        gaveUp = answered.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+        EXPECT_EQ(write(pipeEnds[1], "dump b\n", 7), 7);
+        close(pipeEnds[1]);
+    });
+    std::string line;
+    EXPECT_EQ(reader.next(line), R::Line);
+    EXPECT_EQ(line, "dump a");
+    EXPECT_FALSE(gaveUp) << "the first line came only with the second";
+    firstRead.set_value();
+    EXPECT_EQ(reader.next(line), R::Line);
+    EXPECT_EQ(line, "dump b");
+    EXPECT_EQ(reader.next(line), R::End);
+    tool.join();
+    close(pipeEnds[0]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Progress as the level select and the victory overlay see it, checked
 // against every entry of a real store file: which keys a sequence of solves
-// leaves, and the invariants any sequence keeps.
+// leaves (with the file free or locked by another program), and the
+// invariants any sequence keeps.
 #include "game/progress.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,18 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <variant>
 
 #include "engine/key_value_store.h"
+#include "tests/support/store_probe.h"
 
 namespace trellimar {
 namespace {
 
 namespace fs = std::filesystem;
+using eng::test::WriteLock;
 using Value = std::variant<bool, long long>;
 using Entries = std::map<std::string, Value>;
 
@@ -26,6 +30,9 @@ protected:
         std::string templ = (fs::temp_directory_path() / "progress-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         dir_ = templ;
+        // Each test starts as a fresh install, before the launch has said
+        // what a new store holds.
+        store()->setInitialEntries({});
         reopen();
     }
     void TearDown() override {
@@ -91,15 +98,24 @@ TEST_F(Progress, SolvesLeaveTheseEntries) {
         {"last level unlocks one past the end", 30, {1}, {{"LevelNo30", 1LL}, {"UnlockLevel31", true}}},
         {"double-digit level", 12, {3}, {{"LevelNo12", 3LL}, {"ThreeStarLevelNo12", true}, {"UnlockLevel13", true}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        store()->close();
-        fs::remove(dir_ / eng::KeyValueStore::kFileName);
-        reopen();
-        for (int rating : c.ratings) recordSolved(c.level, rating);
-        reopen();
-        EXPECT_EQ(entries(), c.expected);
-        EXPECT_TRUE(isLevelUnlocked(c.level + 1));
+    // Solved with the file free, and with the file locked by another
+    // program all along: then each solve reads what the ones before it left
+    // waiting, and the entries reach the file once it is free.
+    for (const bool locked : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (locked ? ", file locked" : ""));
+            store()->close();
+            fs::remove(dir_ / eng::KeyValueStore::kFileName);
+            reopen();
+            std::optional<WriteLock> lock;
+            if (locked) lock.emplace((dir_ / eng::KeyValueStore::kFileName).string());
+            for (int rating : c.ratings) recordSolved(c.level, rating);
+            EXPECT_TRUE(isLevelUnlocked(c.level + 1));
+            EXPECT_EQ(store()->isSaving(), !locked);
+            lock.reset();
+            reopen();
+            EXPECT_EQ(entries(), c.expected);
+        }
     }
 }
 

@@ -116,6 +116,40 @@ TEST_F(PlayLevel, PieceTakenBackToTheTrayAndMarkedTranslucentOverEmptyCells) {
     EXPECT_EQ(int(d.at("sounds").size()), sounds);
 }
 
+TEST_F(PlayLevel, PieceReleasedOutsideTheWindowGoesBackToTheTray) {
+    start(1);
+    // Past each edge and a corner, as a mouse released outside the window.
+    const eng::Vec2 outside[] = {{1100, 400}, {-200, 300}, {500, -40}, {600, 800}, {-1, 769}};
+    const std::vector<Placement> solution = solutionOf(1);
+    const Placement fitted = solution[0];
+    nlohmann::json d = placeFromTray(fitted.piece, fitted.row, fitted.column);
+    ASSERT_TRUE(pieceEntry(d, fitted.piece).at("fitted"));
+    for (const eng::Vec2 at : outside) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        const Placement& p = solution[1];
+        session_->send(drag(g_.trayTouchPoint(session_->dump(), p.piece), at));
+        session_->wait(1.5);
+        d = session_->dump();
+        EXPECT_TRUE(pieceEntry(d, p.piece).at("inTray"));
+        EXPECT_TRUE(pieceEntry(d, p.piece).at("tray").at("visible"));
+        EXPECT_GT(boardPos(d, p.piece).y, 50000);  // parked, not lying off-window
+    }
+    // A fitted piece taken off the board past the left edge.
+    session_->send(drag(boardPos(d, fitted.piece), eng::Vec2(-200, 300)));
+    session_->wait(1.5);
+    d = session_->dump();
+    EXPECT_TRUE(pieceEntry(d, fitted.piece).at("inTray"));
+    EXPECT_TRUE(pieceEntry(d, fitted.piece).at("tray").at("visible"));
+    EXPECT_EQ(d.at("play").at("moveCount"), 1);
+
+    // Nothing is lost: the solution still solves the level.
+    for (const Placement& p : solution) d = placeFromTray(p.piece, p.row, p.column);
+    session_->wait(2.0);
+    d = session_->dump();
+    EXPECT_TRUE(d.at("play").at("levelSolved"));
+    EXPECT_EQ(d.at("store").value("UnlockLevel2", false), true);
+}
+
 TEST_F(PlayLevel, SolvingTheLevelCelebratesOnceAndOpensVictory) {
     start(1);
     nlohmann::json d;

@@ -1,33 +1,41 @@
 // The real program solves levels and is killed with SIGKILL at random
 // moments, half of the time just while the victory overlay writes the
-// result. Each restart must open the same store (never set aside, never
-// failing its integrity check) holding every result that a dump had shown
-// before the kill, with the store's own rules intact and no unlock lost.
+// result, sometimes while another program holds the store's lock so that
+// the result waits in memory. Each restart must open the same store (never
+// set aside, never failing its integrity check) holding every result that a
+// dump's "store" had shown before the kill, with the store's own rules
+// intact and no unlock lost. A third of the rounds kill the very first start
+// in a data directory of its own, around the moment it makes the store:
+// the next start must find a whole store or none, and save.
 //
 // TRELLIMAR_KILL_ROUNDS (default 50) sets the number of kills.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "engine/key_value_store.h"
+#include "tests/support/game_process.h"
 #include "tests/support/game_session.h"
 #include "tests/support/monkey_checks.h"
 #include "tests/support/play_geometry.h"
+#include "tests/support/store_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace trellimar::test {
 namespace {
 
 namespace fs = std::filesystem;
+using eng::test::queryText;
 using eng::test::TempDir;
+using eng::test::WriteLock;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 640;
@@ -38,18 +46,12 @@ int killRounds() {
     return text && std::atoi(text) > 0 ? std::atoi(text) : 50;
 }
 
-std::string integrityOf(const fs::path& p) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return answer;
+std::string integrityOf(const fs::path& p) { return queryText(p, "PRAGMA integrity_check", "cannot open"); }
+
+bool leftABuild(const fs::path& dataDir) {
+    for (const auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().starts_with(std::string(eng::KeyValueStore::kFileName) + ".new")) return true;
+    return false;
 }
 
 std::vector<std::string> setAside(const fs::path& dataDir) {
@@ -88,18 +90,29 @@ public:
 
         // Half of the kills land while the victory overlay writes the
         // result; the others after a random number of steps into the round.
+        // In a quarter of the rounds another program takes the store's lock
+        // before each result is written and keeps it for a few steps (or
+        // until the kill), so that the result waits in memory.
         const bool atTheWrite = std::bernoulli_distribution(0.5)(random_);
         const int killAt = std::uniform_int_distribution<int>(0, 20)(random_);
         const int extraMoves = std::uniform_int_distribution<int>(0, 3)(random_);
+        const bool locking = std::bernoulli_distribution(0.25)(random_);
+        std::optional<WriteLock> lock;
+        int lockSteps = 0;
         int stepNumber = 0;
         // Sends a step and reads the dump after it; false once the step was
         // the one to kill in.
         auto step = [&](const std::string& kind, const std::string& lines) {
+            if (locking && kind == "victory") {
+                lock.emplace((fs::path(dataDir_) / eng::KeyValueStore::kFileName).string());
+                lockSteps = std::uniform_int_distribution<int>(0, 3)(random_);
+            }
             if (atTheWrite ? kind == "victory" : stepNumber == killAt) {
                 killDuring(session, kind, lines);
                 return false;
             }
             ++stepNumber;
+            if (lock && kind != "victory" && lockSteps-- == 0) lock.reset();
             const auto start = Clock::now();
             session.send(lines);
             try {
@@ -133,9 +146,12 @@ public:
                     if (!step("drag", dragLine(grip, grip) + "wait 1.2\n")) return;
                 }
             }
-            // The overlay opens 1.5 s after the solve and writes at once.
+            // The overlay opens 1.5 s after the solve and writes at once; the
+            // file holds the result, or it waits while the lock lasts (a
+            // worse result than the one in the file writes no rating).
             if (!step("victory", "wait 1.0\n")) return;
-            EXPECT_GE(d.at("store").value("LevelNo" + std::to_string(current), 0), 1)
+            const std::string rating = "LevelNo" + std::to_string(current);
+            EXPECT_GE(std::max(d.at("store").value(rating, 0), d.at("storePending").value(rating, 0)), 1)
                 << "level " << current << " not solved (" << extraMoves << " extra moves): layers "
                 << d.at("layers").dump() << ", play " << d.value("play", nlohmann::json()).value("moveCount", -1)
                 << " moves";
@@ -145,6 +161,39 @@ public:
         if (!::testing::Test::HasFailure()) killDuring(session, "idle", "wait 0.1\n");
     }
 
+    // The very first start in a data directory of its own, killed at a
+    // random moment around the time the game takes to put its store in
+    // place (about 100 ms into its life here; longer under the sanitizers).
+    // Whatever the moment, the directory holds a whole store (WAL, level 1
+    // unlocked) or none, and the next start saves, with no warning, nothing
+    // set aside and no piece of the build left.
+    void firstStart(int number) {
+        SCOPED_TRACE("round " + std::to_string(number) + ", first start");
+        if (firstStoreSeconds_ == 0) firstStoreSeconds_ = timeToFirstStore();
+        TempDir round;
+        const fs::path data = round.file("data"), file = data / eng::KeyValueStore::kFileName;
+        {
+            GameSession session(round.file("killed"), kWidth, kHeight, {}, data.string());
+            std::this_thread::sleep_for(std::chrono::duration<double>(
+                std::uniform_real_distribution<double>(0.6 * firstStoreSeconds_, 1.4 * firstStoreSeconds_)(random_)));
+            kill(session.pid(), SIGKILL);
+            EXPECT_EQ(session.finish(), -SIGKILL) << "the game ended by itself";
+        }
+        ++firstStartOutcomes_[fs::exists(file) ? "store in place" : leftABuild(data) ? "build under way" : "no store"];
+        if (fs::exists(file)) {
+            EXPECT_EQ(queryText(file, "PRAGMA journal_mode"), "wal");
+            EXPECT_EQ(queryText(file, "SELECT value FROM entries WHERE key = 'UnlockLevel1'"), "1");
+        }
+
+        const ProcessResult next = runScript(round.path(), "wait 0.1\ndump d\n", kWidth, kHeight);
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(next.err.find("progress"), std::string::npos) << next.err;
+        EXPECT_EQ(readJson(round.file("out/d.json")).at("store"), (nlohmann::json{{"UnlockLevel1", true}}));
+        EXPECT_EQ(queryText(file, "SELECT value FROM entries WHERE key = 'UnlockLevel1'"), "1");
+        EXPECT_FALSE(leftABuild(data));
+        EXPECT_TRUE(setAside(data).empty());
+    }
+
     // A last start without a kill, reading what the rounds left.
     void finalCheck() {
         SCOPED_TRACE("final restart");
@@ -152,9 +201,25 @@ public:
         checkRestart(session.dump().at("store"));
         EXPECT_EQ(session.finish(), 0);
         EXPECT_GE(known_.value("LevelNo1", 0), 1) << "no level was ever solved";
+        for (const auto& [outcome, count] : firstStartOutcomes_)
+            std::printf("first starts killed with %s: %d\n", outcome.c_str(), count);
     }
 
 private:
+    // Seconds from the start of a game in an empty data directory until its
+    // store file is in place.
+    static double timeToFirstStore() {
+        TempDir dir;
+        const fs::path file = fs::path(dir.file("data")) / eng::KeyValueStore::kFileName;
+        const auto start = Clock::now();
+        GameSession session(dir.path(), kWidth, kHeight);
+        while (!fs::exists(file) && Clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        session.finish();
+        return seconds;
+    }
+
     int chooseLevel() {
         int highest = 1;
         for (int l = 2; l <= 30; ++l)
@@ -188,13 +253,20 @@ private:
     std::mt19937 random_;
     nlohmann::json known_ = nlohmann::json::object();
     std::map<std::string, double> took_;  // wall seconds of the last step of each kind
+    double firstStoreSeconds_ = 0;
+    std::map<std::string, int> firstStartOutcomes_;
 };
 
 TEST(KillAtAnyMoment, EveryFinishedResultSurvivesARestart) {
     TempDir data;
     KillRounds rounds(data.path());
     const int count = killRounds();
-    for (int r = 1; r <= count && !::testing::Test::HasFailure(); ++r) rounds.round(r);
+    for (int r = 1; r <= count && !::testing::Test::HasFailure(); ++r) {
+        if (r % 3 == 2)
+            rounds.firstStart(r);
+        else
+            rounds.round(r);
+    }
     if (!::testing::Test::HasFailure()) rounds.finalCheck();
 }
 

@@ -4,7 +4,9 @@
 // and then. Every few events a dump must show the shared state in range and
 // the store consistent and never losing progress; at the end the game must
 // exit cleanly (the sanitizers make a leak or a bad access a non-zero exit).
-// A failing seed prints the script that replays it.
+// A failing seed writes the script that replays it, with the last few dumps
+// beside it: while it runs, only those stay on disk, so that a long run needs
+// room for a few dumps rather than for all of them.
 //
 // TRELLIMAR_MONKEY_EVENTS (default 5000) sets the events per seed;
 // TRELLIMAR_MONKEY_SEEDS is a count n (seeds 1..n, default 3) or a list of
@@ -16,17 +18,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "tests/support/game_process.h"
 #include "tests/support/game_session.h"
 #include "tests/support/monkey_checks.h"
+#include "tests/support/monkey_replay.h"
 #include "tests/support/temp_dir.h"
 
 namespace trellimar::test {
 namespace {
 
+namespace fs = std::filesystem;
 using eng::test::TempDir;
 
 constexpr int kEventsBetweenDumps = 4;
@@ -82,6 +89,25 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Writes the replay script to NAME.txt and copies the last dumps into NAME/
+// in the working directory (the test's own directory goes with the test);
+// returns what it wrote, or why it could not.
+std::string keepForReplay(const std::string& name, const ReplayScript& replay, const std::deque<std::string>& dumps) {
+    std::string report;
+    std::ofstream script(name + ".txt", std::ios::binary | std::ios::trunc);
+    script << replay.text();
+    script.close();
+    report += script ? "the script is in " + name + ".txt\n" : "cannot write " + name + ".txt\n";
+    std::error_code error;
+    fs::remove_all(name, error);
+    fs::create_directories(name, error);
+    for (const std::string& dump : dumps)
+        if (!error) fs::copy_file(dump, fs::path(name) / fs::path(dump).filename(), error);
+    report += error ? "cannot keep the last dumps in " + name + "/: " + error.message() + "\n"
+                    : "the last dumps are in " + name + "/\n";
+    return report;
+}
+
 class MonkeyPlay : public ::testing::TestWithParam<int> {};
 
 TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
@@ -92,7 +118,7 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     GameSession session(dir.path(), size.width, size.height);
     Monkey monkey(uint32_t(seed), size.width, size.height);
 
-    std::string script;
+    ReplayScript replay(GameSession::kKeptDumps);
     std::string failure;
     nlohmann::json d, previous;
     Reach reach;
@@ -100,8 +126,10 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     try {
         for (int event = 0; event <= events && failure.empty(); ++event) {
             if (event % kEventsBetweenDumps == 0 || event == events) {
-                script += "dump d" + std::to_string(++dumps) + "\n";
-                d = session.dump();
+                const std::string path = session.dumpPath();
+                replay.dump(fs::path(path).stem().string());
+                ++dumps;
+                d = readJson(path);
                 std::vector<std::string> problems = stateProblems(d);
                 for (const auto& p : storeProblems(d.at("store"))) problems.push_back("store: " + p);
                 if (!previous.is_null())
@@ -113,7 +141,7 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
             }
             if (event == events || !failure.empty()) break;
             const std::string lines = monkey.nextEvent(d);
-            script += lines;
+            replay.send(lines);
             session.send(lines);
         }
     } catch (const std::exception& e) {
@@ -128,19 +156,49 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     std::printf("; %d victories; levels unlocked up to %d\n", reach.victories, reach.highestUnlocked);
 
     if (!failure.empty()) {
-        const std::string file = "monkey-seed-" + std::to_string(seed) + ".txt";
-        std::ofstream(file) << script;
+        const std::string name = "monkey-seed-" + std::to_string(seed);
         ADD_FAILURE() << "seed " << seed << ": " << failure << " (exit code " << exitCode << ")\n"
+                      << keepForReplay(name, replay, session.keptDumps())
                       << "replay it with\n  mkdir -p /tmp/replay/out && trellimar --headless --size " << size.width
-                      << "x" << size.height << " --script " << file
-                      << " --out /tmp/replay/out --data-dir /tmp/replay/data\nthe script:\n"
-                      << script;
+                      << "x" << size.height << " --script " << name << ".txt"
+                      << " --out /tmp/replay/out --data-dir /tmp/replay/data\nthe script's last lines:\n"
+                      << replay.tail(40);
         return;
     }
     // A monkey that never got into a level proved little.
     if (events >= 1000) {
         EXPECT_TRUE(reach.layers.count("MyPlayArea")) << "the monkey never reached a level";
     }
+}
+
+TEST(MonkeyReplay, KeepsEveryLineAndNamesOnlyTheLastDumps) {
+    ReplayScript replay(2);
+    replay.send("wait 1\n");
+    replay.dump("d1");
+    replay.send("tap 1 2\n");
+    replay.dump("d2");
+    replay.send("down 3 4\nup 3 4\n");
+    replay.dump("d3");
+    replay.send("background\n");
+    replay.dump("d4");
+    EXPECT_EQ(replay.text(),
+              "wait 1\ndump earlier\ntap 1 2\ndump earlier\ndown 3 4\nup 3 4\ndump d3\nbackground\ndump d4\n");
+    EXPECT_EQ(replay.tail(3), "dump d3\nbackground\ndump d4\n");
+    EXPECT_EQ(replay.tail(100), replay.text());
+}
+
+// What keeps a long run's disk use flat: each dump past the last few goes.
+TEST(MonkeyReplay, OnlyTheLastDumpsStayOnDisk) {
+    TempDir dir;
+    GameSession session(dir.path(), 320, 240);
+    for (size_t i = 0; i < GameSession::kKeptDumps + 3; ++i) session.dumpPath();
+    std::set<std::string> onDisk;
+    for (const auto& e : fs::directory_iterator(session.outDir())) onDisk.insert(e.path().string());
+    EXPECT_EQ(onDisk, std::set<std::string>(session.keptDumps().begin(), session.keptDumps().end()));
+    ASSERT_EQ(session.keptDumps().size(), GameSession::kKeptDumps);
+    EXPECT_EQ(fs::path(session.keptDumps().back()).filename(),
+              "d" + std::to_string(GameSession::kKeptDumps + 3) + ".json");
+    EXPECT_EQ(session.finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyPlay, ::testing::ValuesIn(seeds()),

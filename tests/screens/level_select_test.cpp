@@ -2,6 +2,7 @@
 // their arrows, buttons of the hidden page out of reach, locked levels, a
 // level taken once, and the way home.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -19,15 +20,22 @@ struct Entry {
     int value;  // booleans as 0 or 1
 };
 
-// Writes progress into a data directory as an earlier run would have.
-void seedProgress(const std::string& dataDir, const std::vector<Entry>& entries) {
+// Writes progress into a data directory as an earlier run would have, then
+// the rows another program may have added.
+void seedProgress(const std::string& dataDir, const std::vector<Entry>& entries, const std::string& foreignRows = "") {
+    const std::string file = dataDir + "/" + eng::KeyValueStore::kFileName;
     eng::KeyValueStore store;
-    store.open(dataDir + "/" + eng::KeyValueStore::kFileName);
+    store.open(file);
     for (const Entry& e : entries) {
         if (e.key.rfind("LevelNo", 0) == 0) store.setIntegerForKey(e.key, e.value);
         else store.setBoolForKey(e.key, e.value != 0);
     }
     store.close();
+    if (foreignRows.empty()) return;
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, foreignRows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 const nlohmann::json& levelButton(const nlohmann::json& d, int level) {
@@ -53,8 +61,8 @@ bool onPage(const nlohmann::json& d, int level) {
 class LevelSelect : public ::testing::Test {
 protected:
     // Opens the level select from the splash over the seeded progress.
-    void open(const std::vector<Entry>& progress) {
-        seedProgress(data_.path(), progress);
+    void open(const std::vector<Entry>& progress, const std::string& foreignRows = "") {
+        seedProgress(data_.path(), progress, foreignRows);
         game_ = std::make_unique<ScreenGame>(kW, kH, std::vector<std::string>{}, data_.path());
         game_->toMenu();
         game_->toLevelSelect();
@@ -64,8 +72,13 @@ protected:
 };
 
 TEST_F(LevelSelect, ButtonsShowLocksAndStarsFromTheStore) {
+    // Ratings no write of the game makes read as none: one past int (which
+    // would wrap to 3), a fraction, a blob.
     open({{"UnlockLevel2", 1}, {"UnlockLevel3", 1}, {"UnlockLevel4", 1}, {"UnlockLevel5", 1},
-          {"LevelNo1", 1}, {"LevelNo2", 2}, {"LevelNo3", 3}, {"LevelNo4", 5}, {"LevelNo7", 2}});
+          {"LevelNo1", 1}, {"LevelNo2", 2}, {"LevelNo3", 3}, {"LevelNo4", 5}, {"LevelNo7", 2}},
+         "INSERT INTO entries VALUES('LevelNo8', 'integer', 4294967299);"
+         "INSERT INTO entries VALUES('LevelNo9', 'integer', 2.5);"
+         "INSERT INTO entries VALUES('LevelNo10', 'integer', X'03');");
     const nlohmann::json d = game_->dump();
     ASSERT_EQ(d.at("scene"), "LevelScreen");
     const struct {
@@ -76,7 +89,9 @@ TEST_F(LevelSelect, ButtonsShowLocksAndStarsFromTheStore) {
         {1, true, {true, true, false, false}},     {2, true, {true, true, true, false}},
         {3, true, {true, true, true, true}},       {4, true, {true, false, false, false}},  // 5 is no rating
         {5, true, {true, false, false, false}},    {6, false, {false, false, false, false}},
-        {7, false, {false, true, true, false}},    {30, false, {false, false, false, false}},
+        {7, false, {false, true, true, false}},    {8, false, {false, false, false, false}},
+        {9, false, {false, false, false, false}},  {10, false, {false, false, false, false}},
+        {30, false, {false, false, false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));

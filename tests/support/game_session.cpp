@@ -80,7 +80,12 @@ nlohmann::json GameSession::dump() { return readJson(dumpPath()); }
 
 std::string GameSession::dumpPath() {
     send("dump d" + std::to_string(++dumps_));
-    return readLine();
+    keptDumps_.push_back(readLine());
+    if (keptDumps_.size() > kKeptDumps) {
+        std::filesystem::remove(keptDumps_.front());
+        keptDumps_.pop_front();
+    }
+    return keptDumps_.back();
 }
 
 std::string GameSession::screenshot(const std::string& name) {

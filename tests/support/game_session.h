@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ public:
     void send(const std::string& lines);
     void wait(double seconds);
     // Dumps and returns the parsed dump, or only the dump file's path once
-    // the game has written it.
+    // the game has written it. Only the last kKeptDumps dump files stay on
+    // disk (a dump is a few hundred kB and long tests dump thousands of
+    // times); keptDumps() lists them, oldest first.
     nlohmann::json dump();
     std::string dumpPath();
+    const std::deque<std::string>& keptDumps() const { return keptDumps_; }
+    static constexpr size_t kKeptDumps = 4;
     // Takes a screenshot and returns its path.
     std::string screenshot(const std::string& name);
     // Closes the input and waits for the exit code.
@@ -46,6 +51,7 @@ private:
     std::FILE* fromGame_ = nullptr;
     std::string outDir_, dataDir_;
     int dumps_ = 0;
+    std::deque<std::string> keptDumps_;
     int exitCode_ = -1;
 };
 

@@ -2,34 +2,23 @@
 #include "tests/support/play_geometry.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "play/board_geometry.h"
 #include "play/content/piece_shapes.h"
+#include "tools/solver/solutions_file.h"
 
 namespace trellimar::test {
 
 const std::vector<Placement>& solutionOf(int level) {
-    static const std::map<int, std::vector<Placement>> all = [] {
-        std::map<int, std::vector<Placement>> m;
-        std::ifstream in(std::string(TRELLIMAR_SOURCE_DIR) + "/tests/data/solutions.txt");
-        if (!in) throw std::runtime_error("tests/data/solutions.txt missing");
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream words(line);
-            std::string head;
-            words >> head;
-            const int lvl = std::stoi(head);
-            for (std::string w; words >> w;) {
-                Placement p;
-                if (std::sscanf(w.c_str(), "%d@%d,%d", &p.piece, &p.row, &p.column) == 3) m[lvl].push_back(p);
-            }
+    static const std::vector<std::vector<Placement>> all = [] {
+        std::vector<std::vector<Placement>> levels;
+        for (const solver::Solution& solution : solver::readCommittedSolutions()) {
+            std::vector<Placement>& placements = levels.emplace_back();
+            for (const solver::Placement& p : solution) placements.push_back({p.piece, p.row, p.col});
         }
-        return m;
+        return levels;
     }();
-    return all.at(level);
+    return all.at(static_cast<size_t>(level - 1));
 }
 
 eng::Vec2 PlayGeometry::cellCentre(int row, int column) const {

@@ -5,8 +5,6 @@
 #include "tools/solver/exact_cover.h"
 
 #include <array>
-#include <cstdio>
-#include <sstream>
 
 #include "play/content/piece_shapes.h"
 
@@ -104,52 +102,6 @@ bool isExactCover(const LevelLayout& level, const Solution& solution) {
             }
     }
     return true;  // the tray's cells add up to the level's targets, so all are covered
-}
-
-std::string formatSolutions(const std::vector<Solution>& solutionPerLevel) {
-    std::ostringstream out;
-    out << "# One solution per level, written by trellimar_solver --write.\n"
-           "# <level>: <piece>@<row>,<col> ... in tray order; (row, col) is the board cell\n"
-           "# of the piece's top-left bounding-box corner, row 0 at the top, column 0 at the left.\n";
-    for (size_t i = 0; i < solutionPerLevel.size(); ++i) {
-        out << i + 1 << ":";
-        for (const Placement& p : solutionPerLevel[i]) out << ' ' << p.piece << '@' << p.row << ',' << p.col;
-        out << '\n';
-    }
-    return out.str();
-}
-
-std::vector<Solution> parseSolutions(const std::string& text, std::string* error) {
-    std::vector<Solution> result;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
-        return std::vector<Solution>{};
-    };
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int level = 0;
-        char colon = 0;
-        if (!(fields >> level >> colon) || colon != ':') return fail("expected '<level>:'");
-        if (level != static_cast<int>(result.size()) + 1) return fail("levels must follow each other from 1");
-        Solution solution;
-        std::string token;
-        while (fields >> token) {
-            Placement p;
-            int used = 0;
-            if (std::sscanf(token.c_str(), "%d@%d,%d%n", &p.piece, &p.row, &p.col, &used) != 3 ||
-                used != static_cast<int>(token.size()))
-                return fail("expected <piece>@<row>,<col>, not '" + token + "'");
-            solution.push_back(p);
-        }
-        result.push_back(solution);
-    }
-    if (result.empty()) return fail("no level");
-    return result;
 }
 
 }  // namespace trellimar::solver

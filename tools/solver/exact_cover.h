@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <vector>
 
 #include "play/content/level_catalogue.h"
@@ -28,13 +28,5 @@ std::vector<Solution> solveLevel(const LevelLayout& level, size_t limit = SIZE_M
 
 // Whether `solution` covers the level's targets exactly with its tray pieces.
 bool isExactCover(const LevelLayout& level, const Solution& solution);
-
-// The solutions file: one line per level,
-//   "<level>: <piece>@<row>,<col> <piece>@<row>,<col> ..."
-// in tray order; '#' starts a comment line.
-std::string formatSolutions(const std::vector<Solution>& solutionPerLevel);
-// Parses that text; entry i is level i + 1. An empty result means the text is
-// malformed (the reason goes to `error`).
-std::vector<Solution> parseSolutions(const std::string& text, std::string* error);
 
 }  // namespace trellimar::solver

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/solver/exact_cover.h"
+#include "tools/solver/solutions_file.h"
 
 using namespace trellimar;
 

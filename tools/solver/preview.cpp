@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "tools/pieces/atlas_layout.h"
 #include "tools/solver/exact_cover.h"
+#include "tools/solver/solutions_file.h"
 
 using namespace trellimar;
 
@@ -142,9 +143,7 @@ bool writeSheets(const std::string& out, cairo_surface_t* atlas) {
 // One level's first solution as the play screen lays it out at 2048 x 1536.
 void drawSolvedLevel(cairo_t* cr, int n, const solver::Solution& solution, cairo_surface_t* atlas,
                      cairo_surface_t* board, cairo_surface_t* target, cairo_surface_t* back) {
-    const int cell = 181, originX = 119, originY = 1605;
-    auto cx = [&](int c) { return originX + (c + 1) * cell; };
-    auto cy = [&](int r) { return originY - (r + 1) * cell; };
+    const play::BoardGeometry geometry = play::BoardGeometry::forWindow(kWindowW, kWindowH, 1.0f);
     if (back) {
         cairo_save(cr);
         cairo_scale(cr, 2, 2);
@@ -159,13 +158,17 @@ void drawSolvedLevel(cairo_t* cr, int n, const solver::Solution& solution, cairo
     const LevelLayout& level = levelLayout(n);
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
-            if (level.cell(r, c) == kCellTarget) paintCentred(cr, target, cx(c), cy(r), 1);
+            if (level.cell(r, c) == kCellTarget) {
+                const eng::Vec2 centre = geometry.cellCentre(r, c);
+                paintCentred(cr, target, centre.x, centre.y, 1);
+            }
     const pieces::AtlasLayout layout = pieces::layOutAtlas();
     for (const solver::Placement& p : solution) {
         const PieceShape& s = pieceShape(p.piece);
         const int ar = p.row + s.anchorCellRow(), ac = p.col + s.anchorCellCol();
         const pieces::AtlasFrame& f = layout.frames[p.piece - 1];
-        paintCentred(cr, atlas, cx(ac) + s.snapOffset.x, cy(ar) + s.snapOffset.y, 1, f.x, f.y, f.width, f.height);
+        const eng::Vec2 centre = geometry.cellCentre(ar, ac);
+        paintCentred(cr, atlas, centre.x + s.snapOffset.x, centre.y + s.snapOffset.y, 1, f.x, f.y, f.width, f.height);
     }
     label(cr, 40, 80, "Level " + std::to_string(n), 60);
 }
@@ -196,13 +199,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read the piece images in %s\n", assets.c_str());
         return 1;
     }
-    std::ifstream in(std::string(TRELLIMAR_SOURCE_DIR) + "/tests/data/solutions.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto solutions = solver::parseSolutions(text.str(), &error);
-    if (solutions.size() != kLevelCount) {
-        std::fprintf(stderr, "tests/data/solutions.txt: %s\n", error.c_str());
+    std::vector<solver::Solution> solutions;
+    try {
+        solutions = solver::readCommittedSolutions();
+    } catch (const solver::SolutionsError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     if (!writeSheets(out, atlas.s)) return 1;

@@ -1,16 +1,17 @@
-// Text on its way to Java: UTF-8 decoded by the JNI helper, with invalid
-// input replaced rather than handed to the VM.
+// Text from outside made valid: UTF-8 decoded, with invalid input replaced
+// rather than handed on (to a Java VM, to a dump).
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/jni_helper.h"
+#include "engine/utf8_text.h"
 
 namespace {
 
-using eng::JniHelper;
+using eng::sanitizeUtf8;
+using eng::utf8ToUtf16;
 
-TEST(Utf8ToJava, DecodesValidAndReplacesEachInvalidSequence) {
+TEST(Utf8Text, DecodesValidAndReplacesEachInvalidSequence) {
     struct Case {
         const char* name;
         std::string in;
@@ -35,16 +36,16 @@ TEST(Utf8ToJava, DecodesValidAndReplacesEachInvalidSequence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(JniHelper::utf8ToUtf16(c.in), c.out);
+        EXPECT_EQ(utf8ToUtf16(c.in), c.out);
         // The sanitized text is the same text, now valid.
-        const std::string clean = JniHelper::sanitizeUtf8(c.in);
-        EXPECT_EQ(JniHelper::utf8ToUtf16(clean), c.out);
-        EXPECT_EQ(JniHelper::sanitizeUtf8(clean), clean);
+        const std::string clean = sanitizeUtf8(c.in);
+        EXPECT_EQ(utf8ToUtf16(clean), c.out);
+        EXPECT_EQ(sanitizeUtf8(clean), clean);
     }
 }
 
 // Every Unicode scalar value, encoded by hand, comes through unchanged.
-TEST(Utf8ToJava, EveryScalarValueRoundTrips) {
+TEST(Utf8Text, EveryScalarValueRoundTrips) {
     std::string utf8;
     std::u16string utf16;
     for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
@@ -65,8 +66,8 @@ TEST(Utf8ToJava, EveryScalarValueRoundTrips) {
             utf16 += {char16_t(0xD800 + ((cp - 0x10000) >> 10)), char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF))};
         }
     }
-    EXPECT_TRUE(JniHelper::utf8ToUtf16(utf8) == utf16);
-    EXPECT_TRUE(JniHelper::sanitizeUtf8(utf8) == utf8);
+    EXPECT_TRUE(utf8ToUtf16(utf8) == utf16);
+    EXPECT_TRUE(sanitizeUtf8(utf8) == utf8);
 }
 
 }  // namespace

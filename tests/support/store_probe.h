@@ -1,0 +1,30 @@
+// A progress store file seen from outside the game, as another program would
+// use it: reading one value, and holding the write lock.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace eng::test {
+
+// The first column of the first row of sql, or `otherwise` (no row, no such
+// table, no file). Opened writable, as the game opens the file: after a kill
+// only a writer may roll back a hot journal or recover the WAL.
+std::string queryText(const std::string& path, const std::string& sql, const std::string& otherwise = "");
+
+// Holds the file's write lock, as BEGIN IMMEDIATE does, until released or
+// destroyed.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    void release();
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace eng::test
