@@ -21,6 +21,7 @@
 
 #include "bench/support/bench_gl.h"
 #include "bench/support/bench_main.h"
+#include "bench/support/side_by_side.h"
 #include "engine/director.h"
 #include "engine/render_target.h"
 #include "engine/renderer.h"
@@ -127,44 +128,34 @@ BENCHMARK(BM_PixelTest_Reused)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealT
 
 // The usual output, then the quick, literal and floor times of each size
 // side by side.
-class SideBySide : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const std::string way = name.substr(0, name.find('/'));
-            const std::string size =
-                name.substr(name.find('/') + 1, name.find('/', name.find('/') + 1) - name.find('/') - 1);
-            times_[size][way] = run.GetAdjustedRealTime();
+class PixelTable : public SideBySideReporter {
+    void printTable() override {
+        // Times by the common rectangle's size (the first argument), then by the way.
+        std::map<std::string, std::map<std::string, double>> times;
+        for (const auto& [name, run] : runs()) {
+            const size_t slash = name.find('/');
+            times[name.substr(slash + 1, name.find('/', slash + 1) - slash - 1)][name.substr(0, slash)] =
+                run.GetAdjustedRealTime();
         }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto ratio = [](double over, double under) { return under > 0 ? over / under : 0; };
         std::printf("\n%-14s %12s %12s %8s %12s %14s\n", "common rect", "quick us", "literal us", "ratio", "floor us",
                     "literal/floor");
         for (const char* size : {"50", "200", "600", "0"}) {
-            auto& t = times_[size];
+            auto& t = times[size];
             const double quick = t["BM_PixelTest_Quick"], literal = t["BM_PixelTest_Literal"];
             const double floor = t["BM_PixelTest_Floor"];
             const std::string label = std::string(size) == "0" ? "window" : std::string(size) + " x " + size;
             std::printf("%-14s %12.1f %12.1f %7.1fx %12.1f %13.1fx\n", label.c_str(), quick, literal,
                         ratio(literal, quick), floor, ratio(literal, floor));
         }
-        if (times_["50"].count("BM_PixelTest_Reused"))
-            std::printf("%-14s %12.3f\n", "reused answer", times_["50"]["BM_PixelTest_Reused"]);
+        if (times["50"].count("BM_PixelTest_Reused"))
+            std::printf("%-14s %12.3f\n", "reused answer", times["50"]["BM_PixelTest_Reused"]);
     }
-
-private:
-    std::map<std::string, std::map<std::string, double>> times_;
 };
 
 }  // namespace
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    trellimar::bench::SideBySide reporter;
+    trellimar::bench::PixelTable reporter;
     return trellimar::bench::runBenchmarks(argc, argv, reporter);
 }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_main.h"
+#include "bench/support/side_by_side.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,7 @@
 
 #include "bench/support/play_harness.h"
 #include "engine/sprite.h"
+#include "game/state/screen_metrics.h"
 #include "play/my_play_area.h"
 #include "services/pixel_collision.h"
 #include "services/pixel_collision_mode.h"
@@ -101,7 +103,7 @@ void dragFrame(benchmark::State& state, bool literal) {
     auto h = tenFitted();
     const int piece = eleventhPiece();
     const eng::Vec2 from = h->trayTouchPoint(piece);
-    const eng::Vec2 centre(kW / 2.0f, 710.0f * kH / 1536);
+    const eng::Vec2 centre(kW / 2.0f, 710.0f * ScreenMetrics::forWindow({float(kW), float(kH)}).factorY);
     h->down(from);
     for (int i = 1; i <= 18; ++i) h->move(from + (centre - from) * (float(i) / 18));
     if (!h->area().isHeld(piece)) fail("the dragged piece is not held");
@@ -163,57 +165,37 @@ BENCHMARK(BM_DragFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_BusiestFrame_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_BusiestFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class SideBySide : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const std::string base = name.substr(0, name.find('/'));
-            results_[base] = run;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class FrameTable : public SideBySideReporter {
+    void printTable() override {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("\nplay frames, level 30 at %dx%d, LP_NUM_THREADS=%s\n", kW, kH, threads ? threads : "(all)");
         std::printf("%-34s %12s %12s %9s %12s\n", "moment", "quick ms", "literal ms", "ratio", "drawn/quick");
         row("touch-begin of a drag", "BM_TouchBegin");
         row("frame while dragging", "BM_DragFrame");
         row("busiest frame (mean)", "BM_BusiestFrame");
-        const auto quick = results_.find("BM_BusiestFrame_Quick");
-        if (quick != results_.end())
-            std::printf("%-34s %12.3f\n%-34s %12.3f\n", "busiest frame median", counter(quick->second, "median_ms"),
-                        "busiest frame p99", counter(quick->second, "p99_ms"));
-        std::fflush(stdout);
-    }
-
-private:
-    static double counter(const Run& run, const char* name) {
-        const auto c = run.counters.find(name);
-        return c == run.counters.end() ? 0 : double(c->second);
+        if (const Run* quick = run("BM_BusiestFrame_Quick"))
+            std::printf("%-34s %12.3f\n%-34s %12.3f\n", "busiest frame median", counter(*quick, "median_ms"),
+                        "busiest frame p99", counter(*quick, "p99_ms"));
     }
     void row(const char* label, const std::string& base) {
-        const auto q = results_.find(base + "_Quick"), l = results_.find(base + "_Literal");
-        if (q == results_.end()) return;
-        const double quick = q->second.GetAdjustedRealTime();
-        if (l == results_.end()) {
-            std::printf("%-34s %12.3f %12s %9s %12.2f\n", label, quick, "-", "-", counter(q->second, "drawn"));
+        const Run* q = run(base + "_Quick");
+        if (!q) return;
+        const double quick = q->GetAdjustedRealTime();
+        if (!run(base + "_Literal")) {
+            std::printf("%-34s %12.3f %12s %9s %12.2f\n", label, quick, "-", "-", counter(*q, "drawn"));
             return;
         }
-        const double literal = l->second.GetAdjustedRealTime();
-        std::printf("%-34s %12.3f %12.3f %8.0fx %12.2f\n", label, quick, literal, quick > 0 ? literal / quick : 0,
-                    counter(q->second, "drawn"));
+        const double literal = time(base + "_Literal");
+        std::printf("%-34s %12.3f %12.3f %8.0fx %12.2f\n", label, quick, literal, ratio(literal, quick),
+                    counter(*q, "drawn"));
     }
-    std::map<std::string, Run> results_;
 };
 
 }  // namespace
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    trellimar::bench::SideBySide reporter;
+    trellimar::bench::FrameTable reporter;
     if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
     // The quick way again with two rasteriser threads, as on a small machine.
     return trellimar::bench::rerunOnTwoThreads("Quick");

@@ -20,14 +20,16 @@
 
 #include "bench/support/bench_gl.h"
 #include "bench/support/bench_main.h"
+#include "bench/support/side_by_side.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/image_file.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 #include "play/my_play_area.h"
 #include "services/pixel_collision_mode.h"
+#include "tests/support/file_bytes.h"
 
 namespace trellimar::bench {
 namespace {
@@ -72,19 +74,12 @@ std::vector<std::string> sceneImages() {
     return names;
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return data.str();
-}
-
 void decodeOnly(benchmark::State& state) {
     const std::vector<std::string> names = sceneImages();
     for (auto _ : state) {
         const auto start = Clock::now();
         for (const std::string& name : names) {
-            const eng::DecodedImage decoded = eng::decodeImage(fileBytes(eng::FileUtils::assetPath(name)));
+            const eng::DecodedImage decoded = eng::decodeImage(trellimar::test::fileBytes(eng::FileUtils::assetPath(name)));
             benchmark::DoNotOptimize(decoded.image.rgba.data());
         }
         state.SetIterationTime(seconds(Clock::now() - start));
@@ -115,39 +110,27 @@ BENCHMARK(BM_SceneBuild_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_DecodeSceneImages_Serial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PreloadSceneImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class Table : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class BuildTable : public SideBySideReporter {
+    void printTable() override {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("\nlevel-30 play scene at %dx%d, %s\n", kW, kH,
                     threads ? "two cores (taskset -c 0,1, LP_NUM_THREADS=2)" : "all cores");
         std::printf("%-44s %10s %12s\n", "", "quick ms", "literal ms");
-        if (times_.count("BM_SceneBuild_Literal"))
-            std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"],
-                        times_["BM_SceneBuild_Literal"]);
+        if (run("BM_SceneBuild_Literal"))
+            std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", time("BM_SceneBuild_Quick"),
+                        time("BM_SceneBuild_Literal"));
         else
-            std::printf("%-44s %10.2f %12s\n", "build, textures decoded and uploaded", times_["BM_SceneBuild_Quick"], "-");
-        std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", times_["BM_DecodeSceneImages_Serial"]);
-        std::printf("%-44s %10.2f\n", "its images decoded on threads and uploaded", times_["BM_PreloadSceneImages"]);
-        std::fflush(stdout);
+            std::printf("%-44s %10.2f %12s\n", "build, textures decoded and uploaded", time("BM_SceneBuild_Quick"), "-");
+        std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", time("BM_DecodeSceneImages_Serial"));
+        std::printf("%-44s %10.2f\n", "its images decoded on threads and uploaded", time("BM_PreloadSceneImages"));
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 }  // namespace trellimar::bench
 
 int main(int argc, char** argv) {
-    trellimar::bench::Table reporter;
+    trellimar::bench::BuildTable reporter;
     if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
     // Again on two cores, as a small machine or CI runs it.
     return trellimar::bench::rerunOnTwoThreads("Quick\\|Decode\\|Preload", "taskset -c 0,1 ");

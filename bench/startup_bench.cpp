@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/play_harness.h"
+#include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
@@ -98,15 +99,16 @@ std::string line(const char* verb, std::initializer_list<float> values) {
 
 void allLevelsMemory(benchmark::State& state) {
     const int kW = int(state.range(0)), kH = int(state.range(1));
-    const float fx = float(kW) / 2048, fy = float(kH) / 1536;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow({float(kW), float(kH)});
+    const float fx = metrics.factorX, fy = metrics.factorY;
     const test::PlayGeometry geometry{float(kW), float(kH)};
     for (auto _ : state) {
         const auto start = Clock::now();
         Game whole(kW, kH, {});
         test::GameSession& game = whole.session;
         // Splash, main menu's play button, the level select's first level.
-        game.send("wait 4.1\n" + line("tap", {1000 * fx, 1160 * float(kH) / 2732}) + "wait 4.6\n" +
-                  line("tap", {185 * float(kW) / 1024, 594 * float(kH) / 768}) + "wait 1.6\n");
+        game.send("wait 4.1\n" + line("tap", {1000 * fx, 1160 * metrics.menuFactorY}) + "wait 4.6\n" +
+                  line("tap", {185 * metrics.bgFactorX, 594 * metrics.bgFactorY}) + "wait 1.6\n");
         int solved = 0;
         for (int level = 1; level <= 30; ++level) {
             game.send("wait 2.5\n");

@@ -1,8 +1,8 @@
 # The Android build: under the NDK's toolchain (Gradle runs it, see
 # android/README.md) the top-level project builds the same engine and game
 # sources into libtrellimar.so for the APK. Included in place of
-# Dependencies.cmake; defines the same trellimar_deps and trellimar_jni
-# targets, and trellimar_add_android_library() for the library itself.
+# Dependencies.cmake; defines the same dep_* library targets, and
+# trellimar_add_android_library() for the library itself.
 #
 # Third-party libraries are compiled from their source releases, pinned here
 # and nowhere else, unpacked on the build machine under
@@ -96,13 +96,17 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS "${trellimar_own_compile_opt
 add_library(trellimar_stb INTERFACE)
 target_include_directories(trellimar_stb INTERFACE ${TRELLIMAR_STB_DIR})
 
-add_library(trellimar_deps INTERFACE)
-target_link_libraries(trellimar_deps INTERFACE
-  SDL2::SDL2 SDL2_mixer::SDL2_mixer box2d trellimar_pugixml freetype trellimar_sqlite3 trellimar_stb
-  EGL GLESv2 android log)
-
+# The libraries under the names the layers link (as Dependencies.cmake does).
+foreach(pair "sdl2;SDL2::SDL2" "sdl2_mixer;SDL2_mixer::SDL2_mixer" "box2d;box2d" "pugixml;trellimar_pugixml"
+             "freetype;freetype" "sqlite;trellimar_sqlite3" "stb;trellimar_stb" "egl;EGL" "gles2;GLESv2"
+             "threads;" "android;android;log")
+  list(POP_FRONT pair name)
+  add_library(dep_${name} INTERFACE)
+  target_link_libraries(dep_${name} INTERFACE ${pair})
+endforeach()
 # jni.h comes with the NDK and the VM is the app's own: nothing to link.
-add_library(trellimar_jni INTERFACE)
+add_library(dep_jni INTERFACE)
+set(TRELLIMAR_HAVE_JNI ON)
 
 # libtrellimar.so: the engine's Android back end, the game's start-up hook
 # and stb's implementations, over the engine and game libraries. The
@@ -115,5 +119,6 @@ function(trellimar_add_android_library)
   set_target_properties(trellimar_native PROPERTIES OUTPUT_NAME trellimar)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/android/app/src/main/cpp/stb_implementations.c
     PROPERTIES COMPILE_OPTIONS "-w")
-  target_link_libraries(trellimar_native PRIVATE trellimar_game)
+  target_link_libraries(trellimar_native PRIVATE trellimar_app trellimar_platform trellimar_sdl_audio
+    trellimar_jni_helper dep_sdl2 dep_stb dep_egl dep_gles2 dep_android)
 endfunction()

@@ -1,8 +1,7 @@
 # `cmake --install` lays the game out the way a Linux desktop expects: the
 # program in bin/, its assets in share/trellimar/assets (where the program
 # looks, relative to itself, so any prefix works), the menu entry and the
-# icon theme sizes. The program keeps its rpath to the JVM's library
-# directory (CMAKE_INSTALL_RPATH), which is absolute and so survives the move.
+# icon theme sizes.
 install(TARGETS trellimar RUNTIME DESTINATION bin)
 install(DIRECTORY "${TRELLIMAR_STAGED_ASSETS}/" DESTINATION share/trellimar/assets
         PATTERN ".staged" EXCLUDE)

@@ -24,16 +24,27 @@ std::string FileUtils::assetPath(const std::string& fileName) {
     return (std::filesystem::path(g_assetRoot) / fileName).string();
 }
 
-std::string FileUtils::readAsset(const std::string& fileName) {
-    const std::string path = assetPath(fileName);
+std::optional<std::string> FileUtils::readFile(const std::string& path, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) fatalAssetError(fileName, "file not found at " + path);
+    if (!std::filesystem::is_regular_file(path, ec)) return fail("file not found");
     std::ifstream in(path, std::ios::binary);
-    if (!in) fatalAssetError(fileName, "cannot be read");
+    if (!in) return fail("cannot be read");
     std::ostringstream data;
     data << in.rdbuf();
-    if (in.bad()) fatalAssetError(fileName, "read failed");
+    if (in.bad()) return fail("read failed");
     return data.str();
+}
+
+std::string FileUtils::readAsset(const std::string& fileName) {
+    const std::string path = assetPath(fileName);
+    std::string error;
+    std::optional<std::string> bytes = readFile(path, &error);
+    if (!bytes) fatalAssetError(fileName, error == "file not found" ? "file not found at " + path : error);
+    return std::move(*bytes);
 }
 
 void FileUtils::setDataDirectory(const std::string& dir) { g_dataDir = dir; }

@@ -2,6 +2,7 @@
 // the game uses, relative to it) and the writable data directory.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -14,6 +15,9 @@ public:
     static const std::string& assetRoot();
     // Absolute path of an asset (does not check that it exists).
     static std::string assetPath(const std::string& fileName);
+    // A whole file; nothing (and the reason, when asked) when it is not a
+    // readable regular file.
+    static std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
     // Reads a whole asset; stops the program (fatalAssetError) when missing.
     static std::string readAsset(const std::string& fileName);
 

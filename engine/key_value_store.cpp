@@ -637,8 +637,10 @@ std::string KeyValueStore::begin(int waitMs) {
     sqlite3_busy_timeout(db_, waitMs);
     // IMMEDIATE takes the write lock at once, so the commit cannot fail on a
     // second game that started writing in between.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return "";
-    return sqlite3_errmsg(db_);
+    const bool begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = begun ? "" : sqlite3_errmsg(db_);
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
+    return error;
 }
 
 // Everything waiting goes in the one transaction begin() opened, or stays

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/file_utils.h"
@@ -30,20 +28,6 @@ void premultiplyInPlace(uint8_t* rgba, size_t pixels) {
         if (a == 255) continue;
         for (size_t c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * a + 127) / 255);
     }
-}
-
-// Empty with an error message when the file cannot be read.
-std::string readFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "file not found";
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in) error = "cannot be read";
-    return data.str();
 }
 
 // Keeps the box of the visible texels, with one transparent texel around it
@@ -111,9 +95,9 @@ int Texture2D::liveCount() { return g_live; }
 Texture2D::Prepared Texture2D::prepareFile(const std::string& path) {
     Prepared prepared;
     prepared.path = path;
-    const std::string bytes = readFile(path, prepared.error);
-    if (!prepared.error.empty()) return prepared;
-    DecodedImage decoded = decodeImage(bytes);
+    const std::optional<std::string> bytes = FileUtils::readFile(path, &prepared.error);
+    if (!bytes) return prepared;
+    DecodedImage decoded = decodeImage(*bytes);
     prepared.error = std::move(decoded.error);
     prepared.image = std::move(decoded.image);
     premultiplyInPlace(prepared.image.rgba.data(), prepared.image.rgba.size() / 4);

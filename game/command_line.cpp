@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 
 namespace trellimar {
 

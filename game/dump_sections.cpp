@@ -7,7 +7,7 @@
 #include "engine/json_writer.h"
 #include "engine/scene.h"
 #include "engine/key_value_store.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 #include "play/my_play_area.h"
 #include "play/play_dump.h"
 #include "services/native_interface.h"

@@ -7,7 +7,7 @@
 #include "engine/label.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 #include "play/my_play_area.h"
 #include "play/overlays.h"
 #include "play/play_rules.h"

@@ -16,7 +16,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 #include "play/my_play_area.h"
 #include "play/overlays.h"
 #include "play/play_rules.h"

@@ -10,8 +10,8 @@
 #include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "game/game_state.h"
-#include "game/screen_metrics.h"
+#include "game/state/game_state.h"
+#include "game/state/screen_metrics.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -72,7 +72,7 @@ void HelpScreen::turnPage(int step, eng::Sprite* button) {
     pages[page]->runAction(eng::MoveTo::create(0.2f, eng::Vec2(1024 * factorX, 768 * factorY)));
     button->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 0.9f * factorY),
                                              eng::ScaleTo::create(0.1f, factorY),
-                                             eng::MoveBy::create(0.3f, eng::Vec2(0, 0))}));
+                                             buttonLock(0.3f)}));
 }
 
 bool HelpScreen::onTouchBegan(eng::Touch* touch) {

@@ -11,8 +11,9 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "game/game_state.h"
-#include "game/progress.h"
+#include "game/state/game_state.h"
+#include "game/state/screen_metrics.h"
+#include "game/state/progress.h"
 #include "play/my_play_area.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
@@ -27,6 +28,9 @@ constexpr float kRowX0 = 185, kColumnStep = 161;
 constexpr float kRowY[] = {594, 433, 272, 111};
 
 int pageOf(int level) { return level > kFirstPageLevels ? 2 : 1; }
+
+// The page arrows stay locked this long after a page turn (and at the start).
+constexpr float kArrowLockSeconds = 2.5f;
 
 eng::Vec2 buttonPlace(int level) {
     const int index = (level - 1) % kFirstPageLevels;
@@ -46,10 +50,11 @@ bool LevelScreen::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
-    bgFactorX = W / 1024;
-    bgFactorY = H / 768;
-    factorX = W / 2048;
-    factorY = H / 1536;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    bgFactorX = metrics.bgFactorX;
+    bgFactorY = metrics.bgFactorY;
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
 
     background = addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, bgFactorX, bgFactorY);
     addAmbientParticles(this, W / 2, H / 2, 2 * bgFactorX, 2 * bgFactorY);
@@ -64,7 +69,7 @@ bool LevelScreen::init() {
 
     const int page = WhichLevel > kFirstPageLevels ? 2 : 1;
     showPage(page);
-    nextArrow->runAction(eng::MoveBy::create(2.5f, eng::Vec2(0, 0)));
+    nextArrow->runAction(buttonLock(kArrowLockSeconds));
     (page == 1 ? prevArrow : nextArrow)->setOpacity(150);
     return true;
 }
@@ -118,7 +123,7 @@ bool LevelScreen::arrowsLocked() const {
 bool LevelScreen::pressArrow(eng::Sprite* arrow, eng::Sprite* other, int page, float x, float y) {
     if (!hits(arrow, x, y) || arrow->getOpacity() <= 200 || arrowsLocked()) return false;
     runPress(arrow, 0.9f * bgFactorY, bgFactorY, 0.5f);
-    arrow->runAction(eng::MoveBy::create(2.5f, eng::Vec2(0, 0)));
+    arrow->runAction(buttonLock(kArrowLockSeconds));
     showPage(page);
     arrow->setOpacity(150);
     other->setOpacity(255);

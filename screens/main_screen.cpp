@@ -12,7 +12,8 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
+#include "game/state/screen_metrics.h"
 #include "screens/help_screen.h"
 #include "screens/level_screen.h"
 #include "screens/screen_kit.h"
@@ -36,11 +37,12 @@ bool MainScreen::init() {
     purgeTextures();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
-    factorX = W / 2048;
-    factorY = H / 1536;
-    menuFactorY = H / 2732;
-    bgFactorX = W / 1024;
-    bgFactorY = H / 768;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
+    factorX = metrics.factorX;
+    factorY = metrics.factorY;
+    menuFactorY = metrics.menuFactorY;
+    bgFactorX = metrics.bgFactorX;
+    bgFactorY = metrics.bgFactorY;
 
     background = addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, bgFactorX, bgFactorY);
     addAmbientParticles(this, W / 2, H / 2, bgFactorX, bgFactorY);

@@ -7,8 +7,8 @@
 #include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "game/game_state.h"
-#include "game/screen_metrics.h"
+#include "game/state/game_state.h"
+#include "game/state/screen_metrics.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 

@@ -13,7 +13,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
-#include "game/screen_metrics.h"
+#include "game/state/screen_metrics.h"
 #include "play/my_play_area.h"
 #include "screens/level_screen.h"
 #include "services/native_interface.h"
@@ -61,6 +61,8 @@ void updateSaveWarning(eng::Node* layer) {
 }
 
 }  // namespace
+
+eng::RefPtr<eng::MoveBy> buttonLock(float seconds) { return eng::MoveBy::create(seconds, eng::Vec2(0, 0)); }
 
 void playClick() { eng::AudioEngine::getInstance()->playEffect(kButtonClick, false, 1.0f, 0.0f, 1.0f); }
 

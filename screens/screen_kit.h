@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 
 namespace eng {
+class MoveBy;
 class Node;
 class Scene;
 class Sprite;
@@ -33,6 +34,10 @@ void fadeTo(const eng::RefPtr<eng::Scene>& scene);
 eng::Sprite* addSprite(eng::Node* parent, const std::string& image, float x, float y, float scaleX, float scaleY,
                        int z = 0);
 void addAmbientParticles(eng::Node* parent, float x, float y, float scaleX, float scaleY);
+// The lock of a repeatable button: its handler takes a touch only while no
+// action runs on it, so an action that changes nothing, lasting `seconds`,
+// keeps it from being pressed again until then.
+eng::RefPtr<eng::MoveBy> buttonLock(float seconds);
 // An overlay's level-select or retry button: marks it used, stops all input,
 // hides the banner, runs the press and leaves for the level select or a new
 // play scene of the same level.

@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "screens/main_screen.h"
-#include "game/screen_metrics.h"
+#include "game/state/screen_metrics.h"
 #include "screens/screen_kit.h"
 
 namespace trellimar {

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool
+  clang-format-14 python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -44,7 +44,10 @@ int64_t truncateToLong(float v) {
 
 void record(const char* method, const char* signature, std::vector<HostArg> args) {
     std::string line = std::string("host call ") + method + signature;
-    for (const HostArg& a : args) line += " " + (a.isText ? "\"" + a.text + "\"" : std::to_string(a.number));
+    for (const HostArg& a : args) {
+        line += ' ';
+        line += a.isText ? "\"" + a.text + "\"" : std::to_string(a.number);
+    }
     eng::logDebug(line);
     g_calls.push_back(HostCall{eng::Director::getInstance()->totalTime(), method, signature, std::move(args)});
 }

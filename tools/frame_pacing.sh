@@ -27,9 +27,10 @@ export MESA_GLES_VERSION_OVERRIDE=2.0
 python3 - "$game" "$content" "$level" "$size" "$work" <<'PY'
 import json, subprocess, sys
 game, content_path, level, size, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
-fy = float(size.split("x")[1]) / 1536
-
 content = json.load(open(content_path))
+# The window's vertical factor, as the game's screen metrics take it.
+fy = float(size.split("x")[1]) / content["screen"]["design"]["height"]
+
 pieces = {p["number"]: p for p in content["pieces"]}
 solution = next(s["placements"] for s in content["solutions"] if s["level"] == level)
 

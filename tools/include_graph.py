@@ -163,15 +163,21 @@ def walk(root, layers):
                 yield f"{where} {own.name} may not include {lib} (<{angled}>)", own, None
 
 
+# The tests reach into every layer; drawn, they would hide the house.
+UNDRAWN = {"tests"}
+
+
 def diagram(root, layers):
     edges = set()
     for problem, own, other in walk(root, layers):
         if problem is None and own is not None and other is not None and other is not own:
             edges.add((own.name, other.name))
+    edges = {(a, b) for a, b in edges if a not in UNDRAWN and b not in UNDRAWN}
     lines = ["```mermaid", "graph TD"]
     ids = {l.name: re.sub(r"\W", "_", l.name) for l in layers}
     for l in layers:
-        lines.append(f'  {ids[l.name]}["{l.name}"]')
+        if l.name not in UNDRAWN:
+            lines.append(f'  {ids[l.name]}["{l.name}"]')
     for a, b in sorted(edges):
         lines.append(f"  {ids[a]} --> {ids[b]}")
     lines.append("```")

@@ -35,9 +35,13 @@ import json, os, shutil, subprocess, sys
 
 game, size, out, work, content_path = sys.argv[1:]
 W, H = (float(v) for v in size.split("x"))
-fX, fY, bgX, bgY, menuY = W / 2048, H / 1536, W / 1024, H / 768, H / 2732
-
 content = json.load(open(content_path))
+# The window's factors, as the game's screen metrics take them.
+screen = content["screen"]
+fX, fY = W / screen["design"]["width"], H / screen["design"]["height"]
+bgX, bgY = W / screen["background"]["width"], H / screen["background"]["height"]
+menuY = H / screen["menuHeight"]
+
 pieces = {p["number"]: p for p in content["pieces"]}
 # The solver's solutions: piece, row, column of the piece's top-left box cell.
 solutions = {s["level"]: [(p["piece"], p["row"], p["column"]) for p in s["placements"]]

@@ -13,7 +13,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "play/my_play_area.h"

@@ -2,6 +2,8 @@
 // manifest as the record of what is already there.
 #include "engine/platform/android_asset_sync.h"
 
+#include "engine/file_utils.h"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -66,12 +68,11 @@ bool writeInPlace(const fs::path& target, std::string_view bytes, std::string& e
 // The manifest the copy was last completed from, by path; empty when there is
 // none or it cannot be read (everything is then copied again).
 std::map<std::string, AssetManifestEntry> installedEntries(const fs::path& folder) {
-    std::ifstream in(folder / kAssetManifestName, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = FileUtils::readFile((folder / kAssetManifestName).string());
+    if (!text) return {};
     std::vector<AssetManifestEntry> entries;
     std::string ignored;
-    if (!parseAssetManifest(text, entries, ignored)) return {};
+    if (!parseAssetManifest(*text, entries, ignored)) return {};
     std::map<std::string, AssetManifestEntry> byPath;
     for (AssetManifestEntry& e : entries) byPath.emplace(e.path, std::move(e));
     return byPath;

@@ -2,9 +2,7 @@
 // event, then the frame loop of the desktop window or the headless driver.
 #include <malloc.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/application.h"
 #include "engine/audio_engine.h"
@@ -43,14 +41,12 @@ std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
 void setWindowIcon(GLContext& context, const std::string& asset) {
     if (asset.empty()) return;
     const std::string path = FileUtils::assetPath(asset);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = FileUtils::readFile(path);
+    if (!bytes) {
         logWarning("no window icon: cannot read " + path);
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const DecodedImage decoded = decodeImage(bytes.str());
+    const DecodedImage decoded = decodeImage(*bytes);
     if (!decoded.error.empty()) {
         logWarning("no window icon: " + path + " is " + decoded.error);
         return;

@@ -9,6 +9,7 @@
 
 #include "engine/platform/android_asset_sync.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ public:
 private:
     std::map<std::string, std::string> hashes_;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    return data.str();
-}
 
 TEST(AssetManifest, ReadsSizesHashesAndPathsWithSpaces) {
     std::vector<AssetManifestEntry> entries;
@@ -108,9 +102,9 @@ TEST_F(AssetSync, FirstStartCopiesEveryAssetAndTheManifest) {
     const auto result = syncAssets(packed, folder().string());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.copied, 3);
-    EXPECT_EQ(slurp(folder() / "fonts/Birdy Game.ttf"), "font bytes");
-    EXPECT_EQ(slurp(folder() / "bg.jpg"), "background bytes");
-    EXPECT_EQ(slurp(folder() / kAssetManifestName), packed.files[kAssetManifestName]);
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "fonts/Birdy Game.ttf"), "font bytes");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "bg.jpg"), "background bytes");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / kAssetManifestName), packed.files[kAssetManifestName]);
     EXPECT_FALSE(fs::exists(folder() / "bg.jpg.partial"));
 }
 
@@ -136,15 +130,15 @@ TEST_F(AssetSync, RecopiesExactlyWhatChangedOrWentMissing) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.copied, 4);
     EXPECT_EQ(result.kept, 0);
-    EXPECT_EQ(slurp(folder() / "bg.jpg"), "new background");
-    EXPECT_EQ(slurp(folder() / "veloriant.plist"), "<plist/>");
-    EXPECT_EQ(slurp(folder() / "fonts/Birdy Game.ttf"), "font bytes");
-    EXPECT_EQ(slurp(folder() / "btn_click.mp3"), "click");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "bg.jpg"), "new background");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "veloriant.plist"), "<plist/>");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "fonts/Birdy Game.ttf"), "font bytes");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "btn_click.mp3"), "click");
 }
 
 TEST_F(AssetSync, InterruptedCopyKeepsTheOldManifestAndIsFinishedNextTime) {
     ASSERT_TRUE(syncAssets(packed, folder().string()).ok);
-    const std::string oldManifest = slurp(folder() / kAssetManifestName);
+    const std::string oldManifest = trellimar::test::fileBytes(folder() / kAssetManifestName);
     packed.add("bg.jpg", "new background", "h1b");
     packed.add("zz_last.png", "last", "h5");
     const std::string lost = packed.files["zz_last.png"];
@@ -153,14 +147,14 @@ TEST_F(AssetSync, InterruptedCopyKeepsTheOldManifestAndIsFinishedNextTime) {
     const auto failed = syncAssets(packed, folder().string());
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(failed.error.find("zz_last.png"), std::string::npos) << failed.error;
-    EXPECT_EQ(slurp(folder() / kAssetManifestName), oldManifest);
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / kAssetManifestName), oldManifest);
 
     packed.files["zz_last.png"] = lost;
     const auto finished = syncAssets(packed, folder().string());
     ASSERT_TRUE(finished.ok) << finished.error;
-    EXPECT_EQ(slurp(folder() / "zz_last.png"), "last");
-    EXPECT_EQ(slurp(folder() / "bg.jpg"), "new background");
-    EXPECT_EQ(slurp(folder() / kAssetManifestName), packed.files[kAssetManifestName]);
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "zz_last.png"), "last");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / "bg.jpg"), "new background");
+    EXPECT_EQ(trellimar::test::fileBytes(folder() / kAssetManifestName), packed.files[kAssetManifestName]);
 }
 
 TEST_F(AssetSync, UnreadableInstalledManifestMeansCopyEverything) {

@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/state/screen_metrics.h"
+#include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "tests/content/piece_images.h"
@@ -43,12 +45,9 @@ struct Board {
     int originX, originY;
 
     static Board forWindow(int w, int h) {
-        Board b{w, h, w / 2048.0f, h / 1536.0f, 0, 0, 0};
-        b.cell = static_cast<int>(181 * b.sy);
-        const int half = b.cell / 2;
-        b.originX = static_cast<int>((w - 9 * b.cell) * 0.5f - half);
-        b.originY = static_cast<int>((h + 3483 * b.sy - 9 * b.cell) * 0.5f - half);
-        return b;
+        const ScreenMetrics metrics = ScreenMetrics::forWindow(eng::Size(float(w), float(h)));
+        const play::BoardGeometry g = play::BoardGeometry::forWindow(float(w), float(h), metrics.factorY);
+        return {w, h, metrics.factorX, metrics.factorY, g.cell, g.originX, g.originY};
     }
     double centreX(int col) const { return originX + (col + 1) * cell; }
     double centreY(int row) const { return originY - (row + 1) * cell; }

@@ -19,6 +19,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
 #include "tests/support/gl_test_env.h"
+#include "tests/support/file_bytes.h"
 
 namespace trellimar {
 namespace {
@@ -30,10 +31,7 @@ std::set<std::string> namesInGameSources() {
     for (const char* dir : {"play", "screens", "services", "game"}) {
         for (const auto& entry : fs::directory_iterator(fs::path(TRELLIMAR_SOURCE_DIR) / dir)) {
             if (entry.path().extension() != ".cpp") continue;
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string source = text.str();
+            const std::string source = trellimar::test::fileBytes(entry.path().string());
             for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end; ++m) {
                 // Tails of names built with a number ("_sel@2x.png") are listed below.
                 const std::string name = (*m)[1];

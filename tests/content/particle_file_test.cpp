@@ -18,17 +18,11 @@
 #include "engine/particle_system.h"
 #include "engine/property_list.h"
 #include "tests/support/gl_test_env.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 const std::string kAssets = std::string(TRELLIMAR_SOURCE_DIR) + "/assets/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 using Type = eng::PlistValue::Type;
 
@@ -72,7 +66,7 @@ void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.file; }
 class ParticleFile : public ::testing::TestWithParam<EffectCase> {
 protected:
     void SetUp() override {
-        const std::string xml = readFile(kAssets + GetParam().file);
+        const std::string xml = trellimar::test::fileBytes(kAssets + GetParam().file);
         ASSERT_FALSE(xml.empty()) << GetParam().file << " is missing";
         root_ = eng::parsePlist(GetParam().file, xml);
         ASSERT_EQ(root_.type(), Type::Dict);
@@ -140,7 +134,7 @@ TEST_P(ParticleFile, RunsForeverOrEndsInTimeAndRemovesItself) {
 
 TEST_P(ParticleFile, TextureDecodesWithCleanTransparentEdges) {
     const std::string name = root_.find("textureFileName")->asString();
-    const eng::DecodedImage decoded = eng::decodeImage(readFile(kAssets + name));
+    const eng::DecodedImage decoded = eng::decodeImage(trellimar::test::fileBytes(kAssets + name));
     ASSERT_TRUE(decoded.error.empty()) << name << ": " << decoded.error;
     const eng::Image& img = decoded.image;
     ASSERT_GT(img.width, 0);

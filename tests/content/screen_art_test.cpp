@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/screen_metrics.h"
+
 namespace {
 
 // Straight-alpha RGBA pixels, top row first.
@@ -215,7 +217,9 @@ TEST(ScreenArt, LevelSelectRowsKeepClearOfEachOtherAndOfTheBanner) {
         double w, h;
     };
     for (const Window window : {Window{1024, 768}, Window{2048, 1536}, Window{1920, 1080}, Window{1280, 720}}) {
-        const double factorX = window.w / 2048, factorY = window.h / 1536, bgFactorY = window.h / 768;
+        const trellimar::ScreenMetrics m =
+            trellimar::ScreenMetrics::forWindow(eng::Size(float(window.w), float(window.h)));
+        const double factorX = m.factorX, factorY = m.factorY, bgFactorY = m.bgFactorY;
         const double bannerBottom = 1418 * factorY + banner.bottom * factorY;
         const double topRowStars = 594 * bgFactorY + starTop * factorX;
         EXPECT_LT(topRowStars, bannerBottom) << window.w << "x" << window.h;
@@ -265,7 +269,7 @@ TEST(ScreenArt, OverlayButtonsSitOnTheirPanels) {
           {"ipad_btn_retry_victory@2x.png", 780, 386, 1}}},
         {"main menu",
          {"ipad_bg_main@2x-01.png", 1024, 768, 1},
-         {{"ipad_btn_play@2x.png", 1000, 1160 * 1536.0 / 2732, 1}}},
+         {{"ipad_btn_play@2x.png", 1000, 1160 * trellimar::ScreenMetrics::kDesign.height / trellimar::ScreenMetrics::kMenuHeight, 1}}},
     };
     for (const Layout& layout : kLayouts) {
         const Element& p = layout.panel;

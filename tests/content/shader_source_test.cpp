@@ -15,17 +15,11 @@
 #include "engine/platform/gl_context.h"
 #include "engine/shader_program.h"
 #include "tests/support/gl_test_env.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 const std::string kAssets = std::string(TRELLIMAR_SOURCE_DIR) + "/assets/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SolidColorShaderSource, DeclaresWhatTheOverlapTestUses) {
     struct Case {
@@ -43,7 +37,7 @@ TEST(SolidColorShaderSource, DeclaresWhatTheOverlapTestUses) {
         {"SolidColorShader.fsh", "uniform int u_color_blue;"},
     };
     for (const Case& c : cases) {
-        const std::string source = readFile(kAssets + c.file);
+        const std::string source = trellimar::test::fileBytes(kAssets + c.file);
         ASSERT_FALSE(source.empty()) << c.file;
         EXPECT_NE(source.find(c.declaration), std::string::npos) << c.file << " lacks " << c.declaration;
     }

@@ -21,6 +21,7 @@
 #include "tests/support/wav_tone.h"
 #include "engine/file_utils.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace eng {
 namespace {
@@ -39,8 +40,7 @@ std::uintmax_t fileSize(const std::string& path) {
 
 // The loudest sample the device was given, 0 for silence.
 int loudestSample(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = trellimar::test::fileBytes(path);
     int loudest = 0;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         int16_t sample = 0;

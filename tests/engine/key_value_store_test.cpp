@@ -35,6 +35,7 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using test::integrityOf;
 using test::queryText;
 using test::WriteLock;
 
@@ -46,23 +47,6 @@ std::string readBytes(const fs::path& p) {
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-// Opened writable, as the game opens it: after a kill only a writer may roll
-// back a hot journal or recover the WAL.
-std::string integrityOf(const fs::path& p) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW) {
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return answer;
 }
 
 void execSql(const fs::path& p, const char* sql) {

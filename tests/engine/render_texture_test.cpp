@@ -16,6 +16,7 @@
 #include "engine/texture_cache.h"
 #include "tests/support/gl_test_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace eng {
 namespace {
@@ -97,8 +98,7 @@ TEST(ImageFile, BottomUpRowsAreWrittenTopRowFirst) {
     TempDir dir;
     // kImage read as rows bottom to top: its first row is the image's bottom.
     ASSERT_TRUE(writePngBottomUp(dir.file("shot.png"), kImage, 2, 2));
-    std::ifstream in(dir.file("shot.png"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = trellimar::test::fileBytes(dir.file("shot.png"));
     const DecodedImage decoded = decodeImage(bytes);
     ASSERT_EQ(decoded.error, "");
     ASSERT_EQ(decoded.image.rgba.size(), 16u);

@@ -2,7 +2,7 @@
 // against every entry of a real store file: which keys a sequence of solves
 // leaves (with the file free or locked by another program), and the
 // invariants any sequence keeps.
-#include "game/progress.h"
+#include "game/state/progress.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 #include "engine/scene.h"
 #include "game/app_delegate.h"
 #include "game/native_entry.h"
-#include "game/progress.h"
+#include "game/state/progress.h"
 #include "tests/support/gl_test_env.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
@@ -57,7 +58,8 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
     TempDir dir;
     GameSession s(dir.path(), width, height);
     const PlayGeometry g{float(width), float(height)};
-    const float menuFactorY = float(height) / 2732;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow({float(width), float(height)});
+    const float menuFactorY = metrics.menuFactorY;
 
     // Splash, then the main menu; its play button has risen after 1.3 s.
     s.wait(2.6 + 1.5);
@@ -66,7 +68,7 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
     s.wait(1.0 + 0.6 + 3.0);
     ASSERT_EQ(s.dump().at("scene"), "LevelScreen");
     // Level 1's button (the others are locked until solved).
-    s.send(tapAt(185 * width / 1024.0f, 594 * height / 768.0f));
+    s.send(tapAt(185 * metrics.bgFactorX, 594 * metrics.bgFactorY));
     s.wait(1.0 + 0.6);
 
     for (int level = firstLevel; level <= lastLevel; ++level) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
@@ -80,9 +81,10 @@ TEST(IdenticalAnswers, WholeGameWithEverySolution) {
     const PlayGeometry g{kW, kH};
     twins.wait(2.6 + 1.5);
     ASSERT_EQ(twins.dump("main menu").at("scene"), "MainScreen");
-    twins.send(tapAt(1000 * g.factorX, 1160 * kH / 2732.0f));
+    const ScreenMetrics metrics = ScreenMetrics::forWindow({float(kW), float(kH)});
+    twins.send(tapAt(1000 * g.factorX, 1160 * metrics.menuFactorY));
     twins.wait(1.0 + 0.6 + 3.0);
-    twins.send(tapAt(185 * kW / 1024.0f, 594 * kH / 768.0f));
+    twins.send(tapAt(185 * metrics.bgFactorX, 594 * metrics.bgFactorY));
     twins.wait(1.0 + 0.6);
     for (int level = 1; level <= 30 && twins.differences() == 0; ++level) {
         const std::string where = "level " + std::to_string(level);

@@ -33,6 +33,7 @@ namespace trellimar::test {
 namespace {
 
 namespace fs = std::filesystem;
+using eng::test::integrityOf;
 using eng::test::queryText;
 using eng::test::TempDir;
 using eng::test::WriteLock;
@@ -46,7 +47,6 @@ int killRounds() {
     return text && std::atoi(text) > 0 ? std::atoi(text) : 50;
 }
 
-std::string integrityOf(const fs::path& p) { return queryText(p, "PRAGMA integrity_check", "cannot open"); }
 
 bool leftABuild(const fs::path& dataDir) {
     for (const auto& e : fs::directory_iterator(dataDir))

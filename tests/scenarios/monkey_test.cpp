@@ -197,7 +197,7 @@ TEST(MonkeyReplay, OnlyTheLastDumpsStayOnDisk) {
     EXPECT_EQ(onDisk, std::set<std::string>(session.keptDumps().begin(), session.keptDumps().end()));
     ASSERT_EQ(session.keptDumps().size(), GameSession::kKeptDumps);
     EXPECT_EQ(fs::path(session.keptDumps().back()).filename(),
-              "d" + std::to_string(GameSession::kKeptDumps + 3) + ".json");
+              std::string("d") + std::to_string(GameSession::kKeptDumps + 3) + ".json");
     EXPECT_EQ(session.finish(), 0);
 }
 

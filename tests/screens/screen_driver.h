@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math.h"
+#include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
@@ -25,9 +26,10 @@ struct ScreenPoints {
     float bgFactorX, bgFactorY;  // background space 1024 x 768
     float menuFactorY;           // the main menu's button heights, 2732 high
 
-    ScreenPoints(float w, float h)
-        : width(w), height(h), factorX(w / 2048), factorY(h / 1536), bgFactorX(w / 1024), bgFactorY(h / 768),
-          menuFactorY(h / 2732) {}
+    ScreenPoints(float w, float h) : ScreenPoints(w, h, ScreenMetrics::forWindow({w, h})) {}
+    ScreenPoints(float w, float h, const ScreenMetrics& m)
+        : width(w), height(h), factorX(m.factorX), factorY(m.factorY), bgFactorX(m.bgFactorX), bgFactorY(m.bgFactorY),
+          menuFactorY(m.menuFactorY) {}
     eng::Vec2 design(float x, float y) const { return {x * factorX, y * factorY}; }
 
     // Main menu, once the buttons have risen.

@@ -12,6 +12,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace trellimar::test {
 namespace {
@@ -19,13 +20,6 @@ namespace {
 using eng::test::TempDir;
 
 constexpr int kW = 640, kH = 480;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Drags worked out from the level's opening dump: the first placements of
 // its solution, then the second piece dropped onto the first one's place
@@ -74,8 +68,8 @@ TEST(PixelReplay, QuickAndLiteralGamesDumpTheSame) {
         ASSERT_EQ(l.exitCode, 0) << l.err;
         int dumps = 0;
         for (std::string name = "start";; name = "step" + std::to_string(dumps)) {
-            const std::string a = slurp(quick.path() + "/out/" + name + ".json");
-            const std::string b = slurp(literal.path() + "/out/" + name + ".json");
+            const std::string a = fileBytes(quick.path() + "/out/" + name + ".json");
+            const std::string b = fileBytes(literal.path() + "/out/" + name + ".json");
             if (a.empty() && b.empty()) break;
             EXPECT_TRUE(a == b) << name << ".json differs";
             ++dumps;

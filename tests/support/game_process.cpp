@@ -1,5 +1,6 @@
 // Spawning the program with its output captured in files.
 #include "tests/support/game_process.h"
+#include "tests/support/file_bytes.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,14 +16,6 @@ extern char** environ;
 
 namespace trellimar::test {
 
-namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 std::string gameProgram() { return std::string(TRELLIMAR_BINARY_DIR) + "/trellimar"; }
 
@@ -62,8 +55,8 @@ ProcessResult runProgram(const std::vector<std::string>& args, const std::string
 
     ProcessResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
+    r.out = fileBytes(outPath);
+    r.err = fileBytes(errPath);
     fs::remove_all(dir);
     return r;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math.h"
+#include "game/state/screen_metrics.h"
 
 namespace trellimar::test {
 
@@ -25,7 +26,9 @@ struct PlayGeometry {
     float width = 0, height = 0;
     float factorX = 0, factorY = 0;
 
-    PlayGeometry(float w, float h) : width(w), height(h), factorX(w / 2048), factorY(h / 1536) {}
+    PlayGeometry(float w, float h)
+        : width(w), height(h), factorX(ScreenMetrics::forWindow({w, h}).factorX),
+          factorY(ScreenMetrics::forWindow({w, h}).factorY) {}
     eng::Vec2 cellCentre(int row, int column) const;
     // Where a fitted piece's centre lies for the placement.
     eng::Vec2 fittedCentre(const Placement& p) const;

@@ -13,6 +13,12 @@ namespace eng::test {
 // only a writer may roll back a hot journal or recover the WAL.
 std::string queryText(const std::string& path, const std::string& sql, const std::string& otherwise = "");
 
+// SQLite's own integrity check of the file: "ok", its first complaint, or
+// "cannot open".
+inline std::string integrityOf(const std::string& path) {
+    return queryText(path, "PRAGMA integrity_check", "cannot open");
+}
+
 // Holds the file's write lock, as BEGIN IMMEDIATE does, until released or
 // destroyed.
 class WriteLock {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/key_value_store.h"
+#include "game/state/screen_metrics.h"
 #include "tests/support/game_process.h"
 #include "tests/support/game_session.h"
 #include "tests/support/play_geometry.h"
@@ -85,7 +86,8 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     GameSession s(dir.path(), kW, kH);
     Planner plan(s);
     const PlayGeometry g{kW, kH};
-    const float menuY = kH / 2732.0f;
+    const ScreenMetrics metrics = ScreenMetrics::forWindow({float(kW), float(kH)});
+    const float menuY = metrics.menuFactorY;
 
     s.wait(2.5 + 3.0);  // splash, then the menu's buttons rise
     plan.tap({1200 * g.factorX, 517 * menuY}, 1.0);           // information
@@ -94,7 +96,7 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     plan.tap({1024 * g.factorX, 246 * g.factorY}, 1.5);       // close
     ASSERT_FALSE(s.dump().at("state").at("IsOverlayOpen").get<bool>());
     plan.tap({1000 * g.factorX, 1160 * menuY}, 4.0);          // play
-    plan.tap({185 * kW / 1024.0f, 594 * kH / 768.0f}, 4.5);   // level 1
+    plan.tap({185 * metrics.bgFactorX, 594 * metrics.bgFactorY}, 4.5);   // level 1
     for (const Placement& p : solutionOf(1)) {
         const nlohmann::json d = s.dump();
         plan.drag(g.trayTouchPoint(d, p.piece), g.fittedCentre(p), 2.0);

@@ -23,7 +23,7 @@ public:
     void string(const char* key, const std::string& v) { entry(key, "<string>" + v + "</string>"); }
     void boolean(const char* key, bool v) { entry(key, v ? "<true/>" : "<false/>"); }
     void colour(const char* key, const Colour& c) {
-        string(key, "{" + number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a) + "}");
+        string(key, std::string("{") + number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a) + "}");
     }
     std::string text() const {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/screen_metrics.h"
 #include "play/board_geometry.h"
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
@@ -21,8 +22,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The board is laid out for this window; other windows scale it by factorY.
-constexpr int kDesignWidth = 2048, kDesignHeight = 1536;
+// The board is laid out for the design window; other windows scale it by factorY.
+constexpr int kDesignWidth = int(ScreenMetrics::kDesign.width), kDesignHeight = int(ScreenMetrics::kDesign.height);
 
 // A table's float as it is written there: 0.85, not the 0.8500000238 that
 // widening it to a double would print.
@@ -83,6 +84,14 @@ Json boardJson() {
             {"cellValues", {{"outside", kCellOutside}, {"target", kCellTarget}, {"blocked", kCellBlocked}}}};
 }
 
+// The design sizes a window's factors divide it by (ScreenMetrics::forWindow).
+Json screenJson() {
+    return {{"design", {{"width", kDesignWidth}, {"height", kDesignHeight}}},
+            {"background",
+             {{"width", int(ScreenMetrics::kBackground.width)}, {"height", int(ScreenMetrics::kBackground.height)}}},
+            {"menuHeight", int(ScreenMetrics::kMenuHeight)}};
+}
+
 Json solutionsJson(const std::vector<solver::Solution>& solutions) {
     Json all = Json::array();
     for (size_t i = 0; i < solutions.size(); ++i) {
@@ -112,7 +121,8 @@ int main(int argc, char** argv) {
     for (const PieceShape& shape : allPieceShapes()) pieces.push_back(pieceJson(shape));
     for (int n = 1; n <= kLevelCount; ++n) levels.push_back(levelJson(levelLayout(n)));
     const Json content = {
-        {"pieces", pieces}, {"levels", levels}, {"board", boardJson()}, {"solutions", solutionsJson(solutions)}};
+        {"pieces", pieces}, {"levels", levels}, {"board", boardJson()}, {"screen", screenJson()},
+        {"solutions", solutionsJson(solutions)}};
 
     std::ofstream out(argv[2], std::ios::binary);
     out << content.dump(2) << '\n';

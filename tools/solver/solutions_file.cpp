@@ -47,7 +47,10 @@ std::optional<Placement> placementOf(std::string_view word) {
 
 std::string piecesText(const std::vector<int>& pieces) {
     std::string text;
-    for (int piece : pieces) text += (text.empty() ? "" : " ") + std::to_string(piece);
+    for (int piece : pieces) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(piece);
+    }
     return text;
 }
 
@@ -92,7 +95,7 @@ std::vector<Solution> parseSolutions(std::string_view text, const std::string& s
             const auto placement = placementOf(words[i]);
             if (!placement) fail("expected <piece>@<row>,<col>, not '" + std::string(words[i]) + "'");
             if (placement->row >= kBoardSize || placement->col >= kBoardSize)
-                fail("'" + std::string(words[i]) + "' is off the board");
+                fail(std::string("'").append(words[i]) + "' is off the board");
             solution.push_back(*placement);
             pieces.push_back(placement->piece);
         }

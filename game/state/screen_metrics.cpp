@@ -1,5 +1,5 @@
 // Metrics of the window the scene manager reports.
-#include "game/screen_metrics.h"
+#include "game/state/screen_metrics.h"
 
 #include "engine/director.h"
 

@@ -1,6 +1,6 @@
 // Progress entries of the key-value store: the key formats and the update
 // that a solved level makes, in the order the victory overlay makes it.
-#include "game/progress.h"
+#include "game/state/progress.h"
 
 #include <cstdio>
 

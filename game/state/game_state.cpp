@@ -1,5 +1,5 @@
 // Storage of the shared game state.
-#include "game/game_state.h"
+#include "game/state/game_state.h"
 
 namespace trellimar {
 
