@@ -10,9 +10,8 @@
 // The read waits for the rasteriser, which wakes all its threads and meets
 // them twice at a barrier, however little there is to rasterise; literal
 // over floor is the best ratio a drawn test can reach on this machine.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>

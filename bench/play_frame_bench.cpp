@@ -12,9 +12,7 @@
 // the usual output a table puts the two ways side by side; the quick way is
 // then run again with LP_NUM_THREADS=2 in a child process.
 #include <benchmark/benchmark.h>
-
-#include "bench/support/bench_main.h"
-#include "bench/support/side_by_side.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/support/bench_main.h"
 #include "bench/support/play_harness.h"
+#include "bench/support/side_by_side.h"
 #include "engine/sprite.h"
 #include "game/state/screen_metrics.h"
 #include "play/my_play_area.h"

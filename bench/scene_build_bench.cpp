@@ -6,6 +6,7 @@
 // the usual output a table; the build is then timed again on two cores
 // (taskset -c 0,1, LP_NUM_THREADS=2) in a child process.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "bench/support/bench_gl.h"
 #include "bench/support/bench_main.h"
@@ -79,7 +78,8 @@ void decodeOnly(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         for (const std::string& name : names) {
-            const eng::DecodedImage decoded = eng::decodeImage(trellimar::test::fileBytes(eng::FileUtils::assetPath(name)));
+            const eng::DecodedImage decoded =
+                eng::decodeImage(trellimar::test::fileBytes(eng::FileUtils::assetPath(name)));
             benchmark::DoNotOptimize(decoded.image.rgba.data());
         }
         state.SetIterationTime(seconds(Clock::now() - start));
@@ -120,7 +120,8 @@ class BuildTable : public SideBySideReporter {
             std::printf("%-44s %10.2f %12.2f\n", "build, textures decoded and uploaded", time("BM_SceneBuild_Quick"),
                         time("BM_SceneBuild_Literal"));
         else
-            std::printf("%-44s %10.2f %12s\n", "build, textures decoded and uploaded", time("BM_SceneBuild_Quick"), "-");
+            std::printf("%-44s %10.2f %12s\n", "build, textures decoded and uploaded", time("BM_SceneBuild_Quick"),
+                        "-");
         std::printf("%-44s %10.2f\n", "decoding its images alone, one by one", time("BM_DecodeSceneImages_Serial"));
         std::printf("%-44s %10.2f\n", "its images decoded on threads and uploaded", time("BM_PreloadSceneImages"));
     }

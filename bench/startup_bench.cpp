@@ -6,8 +6,6 @@
 // a table.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/bench_main.h"
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/play_harness.h"
 #include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
@@ -112,7 +111,8 @@ void allLevelsMemory(benchmark::State& state) {
         int solved = 0;
         for (int level = 1; level <= 30; ++level) {
             game.send("wait 2.5\n");
-            for (const Placement& p : solutionOf(level)) game.send(geometry.dragFromTray(game.dump(), p) + "wait 1.2\n");
+            for (const Placement& p : solutionOf(level))
+                game.send(geometry.dragFromTray(game.dump(), p) + "wait 1.2\n");
             game.send("wait 2.0\n");
             const nlohmann::json d = game.dump();
             if (d.at("state").at("CountMoves") == int(solutionOf(level).size())) ++solved;
@@ -137,7 +137,12 @@ void BM_AllLevelsMemory(benchmark::State& s) { allLevelsMemory(s); }
 BENCHMARK(BM_ColdStart_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ColdStart_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 // The headless default and the desktop's default window.
-BENCHMARK(BM_AllLevelsMemory)->Args({2048, 1536})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AllLevelsMemory)
+    ->Args({2048, 1536})
+    ->Args({1024, 768})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 class Table : public benchmark::ConsoleReporter {
 public:

@@ -29,7 +29,6 @@ jint attachCurrentThread(JavaVM* vm, JNIEnv** env) {
 #endif
 }
 
-
 // Object.toString() of a thrown exception, for the log.
 std::string describe(JNIEnv* env, jthrowable thrown) {
     jclass cls = env->GetObjectClass(thrown);

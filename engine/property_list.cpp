@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <pugixml.hpp>
 #include <type_traits>
 

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
 #include "engine/gl_context_serial.h"
+#include "engine/log.h"
 
 namespace eng {
 
@@ -61,9 +61,7 @@ RefPtr<RenderTarget> RenderTarget::overWindow(const Renderer& renderer, int widt
     return target;
 }
 
-bool RenderTarget::fits() const {
-    return !window_ || window_->windowSize() == Size(float(width_), float(height_));
-}
+bool RenderTarget::fits() const { return !window_ || window_->windowSize() == Size(float(width_), float(height_)); }
 
 unsigned RenderTarget::framebuffer() const { return window_ ? window_->windowFramebuffer() : fbo_; }
 

@@ -51,7 +51,7 @@ private:
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, texture_ = 0;
     const Renderer* window_ = nullptr;  // set when the target is the window's framebuffer
-    unsigned contextSerial_ = 0;  // the GL context the names belong to
+    unsigned contextSerial_ = 0;        // the GL context the names belong to
     // Queued by begin / end and run by the renderer later, so they live here.
     // A target is begun at most once per Renderer::render().
     CustomCommand beginCommand_;

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <deque>
 
-#include "engine/log.h"
 #include "engine/gl_context_serial.h"
+#include "engine/log.h"
 #include "engine/shader_program.h"
 #include "engine/texture.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/file_utils.h"
-#include "engine/image_file.h"
 #include "engine/gl_context_serial.h"
+#include "engine/image_file.h"
 
 namespace eng {
 

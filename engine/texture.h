@@ -28,7 +28,7 @@ public:
     // part of createFromFile that needs no GL and may run on any thread.
     struct Prepared {
         std::string path;
-        Image image;        // premultiplied RGBA8, rows top to bottom, trimmed
+        Image image;         // premultiplied RGBA8, rows top to bottom, trimmed
         int imageWidth = 0;  // the file's image size, in pixels
         int imageHeight = 0;
         int trimLeft = 0;  // where image.rgba starts in the file's image

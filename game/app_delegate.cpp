@@ -8,8 +8,8 @@
 #include "engine/render_view.h"
 #include "engine/scene.h"
 #include "game/first_scene.h"
-#include "game/state/game_state.h"
 #include "game/launch_settings.h"
+#include "game/state/game_state.h"
 #include "game/state/progress.h"
 #include "screens/overlays.h"
 

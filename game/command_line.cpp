@@ -24,8 +24,8 @@ bool parseInt(const std::string& s, int& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;
-    return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w >= kMinWindowSide &&
-           h >= kMinWindowSide && w <= kMaxWindowSide && h <= kMaxWindowSide;
+    return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w >= kMinWindowSide && h >= kMinWindowSide &&
+           w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
 }  // namespace

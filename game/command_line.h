@@ -11,8 +11,8 @@ namespace trellimar {
 struct CommandLine {
     eng::RunOptions run;
     int startLevel = 0;
-    std::string dataDir;    // empty: the XDG data directory
-    std::string assetDir;   // empty: found next to the program
+    std::string dataDir;   // empty: the XDG data directory
+    std::string assetDir;  // empty: found next to the program
     bool literalPixelTests = false;
     bool verbose = false;
     bool showHelp = false;

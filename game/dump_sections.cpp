@@ -5,8 +5,8 @@
 
 #include "engine/director.h"
 #include "engine/json_writer.h"
-#include "engine/scene.h"
 #include "engine/key_value_store.h"
+#include "engine/scene.h"
 #include "game/state/game_state.h"
 #include "play/my_play_area.h"
 #include "play/play_dump.h"
@@ -32,8 +32,10 @@ void writeEntries(eng::JsonWriter& w, const char* name, const std::vector<eng::K
     w.key(name);
     w.beginObject();
     for (const eng::KeyValueStore::Entry& e : entries) {
-        if (e.type == eng::KeyValueStore::Type::Bool) w.field(e.key, e.value != 0);
-        else w.field(e.key, static_cast<long long>(e.value));
+        if (e.type == eng::KeyValueStore::Type::Bool)
+            w.field(e.key, e.value != 0);
+        else
+            w.field(e.key, static_cast<long long>(e.value));
     }
     w.endObject();
 }
@@ -58,8 +60,10 @@ void writeHost(eng::JsonWriter& w) {
         w.key("args");
         w.beginArray();
         for (const HostArg& arg : call.args) {
-            if (arg.isText) w.value(arg.text);
-            else w.value(static_cast<long long>(arg.number));
+            if (arg.isText)
+                w.value(arg.text);
+            else
+                w.value(static_cast<long long>(arg.number));
         }
         w.endArray();
         w.endObject();

@@ -8,9 +8,9 @@
 namespace trellimar::play {
 
 struct BoardGeometry {
-    int cell = 0;      // cell size, window pixels
+    int cell = 0;  // cell size, window pixels
     int halfCell = 0;
-    int originX = 0;   // grid origin, window pixels
+    int originX = 0;  // grid origin, window pixels
     int originY = 0;
 
     // Single-precision arithmetic and truncation on purpose: positions must

@@ -8,10 +8,10 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
+#include "play/cell_name.h"
 #include "play/my_play_area.h"
 #include "play/overlays.h"
 #include "play/play_rules.h"
-#include "play/cell_name.h"
 
 namespace trellimar {
 

@@ -109,8 +109,10 @@ void MyPlayArea::reject(int piece, int heldPiece) {
     heldFlags[heldPiece] = false;
     anchorProbe->setPosition(kAnchorProbeParking);
     boardPieces[piece]->setLocalZOrder(10);
-    if (fittedFlags[piece]) boardPieces[piece]->setScale(factorY);
-    else returnToTray(piece);
+    if (fittedFlags[piece])
+        boardPieces[piece]->setScale(factorY);
+    else
+        returnToTray(piece);
     if (inTrayFlags[piece]) returnToTray(piece);
 }
 

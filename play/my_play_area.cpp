@@ -21,9 +21,9 @@
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
 #include "play/board_geometry.h"
+#include "play/cell_name.h"
 #include "play/content/level_catalogue.h"
 #include "play/play_rules.h"
-#include "play/cell_name.h"
 
 namespace trellimar {
 
@@ -34,7 +34,6 @@ namespace {
 constexpr const char* kFont = "fonts/Birdy Game.ttf";
 constexpr float kLabelFontSize = 89;
 constexpr eng::Color4B kLabelColour{79, 40, 0, 255};
-
 
 std::string pieceFrame(int piece) { return "shape_" + std::to_string(piece) + ".png"; }
 
@@ -48,10 +47,17 @@ const LevelLayout& currentLevel() { return levelLayout(std::clamp(int(WhichLevel
 
 // Every image file the screen is built from, so they can be decoded together.
 std::vector<std::string> screenImages() {
-    std::vector<std::string> images = {
-        "ipad_bg_game_screen_back.png", "ipad_bg_game_screen_front.png", "ipad_bg_game_screen@2x.png",
-        "dummy.jpg", "ipad_game_board@2x.png", "ipad_bg_game_screen_2@2x-01.png", "shape_bg1.png",
-        "ipad_btn_pause@2x.png", "ipad_btn_retry@2x.png", "ipad_btn_up@2x.png", "ipad_btn_down@2x.png"};
+    std::vector<std::string> images = {"ipad_bg_game_screen_back.png",
+                                       "ipad_bg_game_screen_front.png",
+                                       "ipad_bg_game_screen@2x.png",
+                                       "dummy.jpg",
+                                       "ipad_game_board@2x.png",
+                                       "ipad_bg_game_screen_2@2x-01.png",
+                                       "shape_bg1.png",
+                                       "ipad_btn_pause@2x.png",
+                                       "ipad_btn_retry@2x.png",
+                                       "ipad_btn_up@2x.png",
+                                       "ipad_btn_down@2x.png"};
     const LevelLayout& level = currentLevel();
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) images.push_back("shape_bg" + std::to_string(level.cell(r, c)) + ".png");

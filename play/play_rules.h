@@ -24,7 +24,7 @@ constexpr int kBlockedTag = 111;
 // Tray drop points: x = 1900 (factorX), y below (factorY); index 1..12.
 constexpr float kTrayColumnX = 1900;
 constexpr std::array<float, kDropPointCount + 1> kDropPointY = {0,    230,  480,  680,  860,  1040, 1230,
-                                                                 1420, 1610, 1800, 1990, 2190, 2380};
+                                                                1420, 1610, 1800, 1990, 2190, 2380};
 
 // Parking places in window pixels (no factor): far outside the window so
 // that box and pixel tests against a parked sprite come out false.

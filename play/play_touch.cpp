@@ -57,7 +57,8 @@ bool MyPlayArea::onTouchBegan(eng::Touch* touch) {
     if (levelSolved || IsPauseScreen) return false;
     // A touch whose release never arrived still holds its piece: let it go
     // where it lies before this touch picks anything.
-    if (touchActive_) releaseHeldPiece(boardPieces[selectedPiece] ? boardPieces[selectedPiece]->getPosition() : eng::Vec2());
+    if (touchActive_)
+        releaseHeldPiece(boardPieces[selectedPiece] ? boardPieces[selectedPiece]->getPosition() : eng::Vec2());
     completePendingDecision();
     if (levelSolved) return false;
 
@@ -85,8 +86,8 @@ bool MyPlayArea::onTouchBegan(eng::Touch* touch) {
         eng::Director* director = eng::Director::getInstance();
         director->getEventDispatcher()->removeAllEventListeners();
         playEffect(kClickSound);
-        retryButton->runAction(eng::Sequence::create(
-            {eng::ScaleTo::create(0.5f, 0.9f * factorY), eng::ScaleTo::create(0.5f, factorY)}));
+        retryButton->runAction(
+            eng::Sequence::create({eng::ScaleTo::create(0.5f, 0.9f * factorY), eng::ScaleTo::create(0.5f, factorY)}));
         NativeInterface::RemoveAdBannerIfExist();
         director->getTextureCache()->removeAllTextures();
         director->replaceScene(createScene(), 0.5f);
@@ -104,7 +105,8 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 layerPoint) {
     // The tray and its floor must move together: a press while either still
     // moves would leave them out of step.
     const bool trayMoving = trayLayer->getNumberOfRunningActions() > 0 || trayFloor->getNumberOfRunningActions() > 0;
-    if (!trayMoving && upButton->getBoundingBox().containsPoint(layerPoint) && upButton->getOpacity() > 200 && !trayRaised) {
+    if (!trayMoving && upButton->getBoundingBox().containsPoint(layerPoint) && upButton->getOpacity() > 200 &&
+        !trayRaised) {
         playEffect(kClickSound);
         upButton->setOpacity(150);
         downButton->setOpacity(255);
@@ -113,7 +115,8 @@ bool MyPlayArea::pressTrayButtons(eng::Vec2 layerPoint) {
         trayLayer->runAction(eng::MoveBy::create(0.3f, eng::Vec2(0, -1400 * factorY)));
         return true;
     }
-    if (!trayMoving && downButton->getBoundingBox().containsPoint(layerPoint) && downButton->getOpacity() > 200 && trayRaised) {
+    if (!trayMoving && downButton->getBoundingBox().containsPoint(layerPoint) && downButton->getOpacity() > 200 &&
+        trayRaised) {
         playEffect(kClickSound);
         downButton->setOpacity(150);
         upButton->setOpacity(255);
@@ -133,7 +136,8 @@ void MyPlayArea::pickPiece(eng::Vec2 /*layerPoint*/, eng::Vec2 touchPoint) {
         if (collides(anchorProbe, trayPieces[k])) trayHit = k;
     int boardHit = 0;
     for (int k = 1; k <= kPieceCount; ++k) {
-        if (collides(anchorProbe, boardPieces[k]) && !heldFlags[k] && boardPieces[k]->getBoundingBox().containsPoint(touchPoint))
+        if (collides(anchorProbe, boardPieces[k]) && !heldFlags[k] &&
+            boardPieces[k]->getBoundingBox().containsPoint(touchPoint))
             boardHit = k;
     }
     pick_ = Pick::None;
@@ -227,8 +231,10 @@ void MyPlayArea::releaseHeldPiece(eng::Vec2 at) {
         anchorProbe->setPosition(kAnchorProbeParking);
         boardPieces[s]->setLocalZOrder(10);
         playEffect(kWrongFitSound);
-        if (fittedFlags[s]) boardPieces[s]->setScale(factorY);
-        else returnToTray(s);
+        if (fittedFlags[s])
+            boardPieces[s]->setScale(factorY);
+        else
+            returnToTray(s);
         if (inTrayFlags[s]) returnToTray(s);
     }
     scheduleOnce([this](float dt) { SetDummyPosition(dt); }, 0.1f, "SetDummyPosition");

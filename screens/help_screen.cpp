@@ -44,12 +44,14 @@ bool HelpScreen::init() {
         const float x = (i == 1 ? 1024 : 3072) * factorX;
         pages[i] = addSprite(this, "help_screen_" + std::to_string(i) + ".jpg", x, 768 * factorY, factorX, factorY);
     }
-    closeButton = addSprite(this, "ipad_btn_home@2x.png", 1024 * factorX, 246 * factorY, 0.8f * factorY, 0.8f * factorY);
+    closeButton =
+        addSprite(this, "ipad_btn_home@2x.png", 1024 * factorX, 246 * factorY, 0.8f * factorY, 0.8f * factorY);
     nextButton = addSprite(this, "btn_help_next.png", 1697 * factorX, 768 * factorY, factorY, factorY);
     backButton = addSprite(this, "btn_help_back.png", 350 * factorX, 768 * factorY, factorY, factorY);
     showArrowStates();
 
-    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForTouches(
+        this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     scheduleUpdate();
     return true;
 }
@@ -70,9 +72,8 @@ void HelpScreen::turnPage(int step, eng::Sprite* button) {
     pages[page]->runAction(eng::MoveBy::create(0.2f, eng::Vec2(-3000 * factorX * float(step), 0)));
     page += step;
     pages[page]->runAction(eng::MoveTo::create(0.2f, eng::Vec2(1024 * factorX, 768 * factorY)));
-    button->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 0.9f * factorY),
-                                             eng::ScaleTo::create(0.1f, factorY),
-                                             buttonLock(0.3f)}));
+    button->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(0.1f, 0.9f * factorY), eng::ScaleTo::create(0.1f, factorY), buttonLock(0.3f)}));
 }
 
 bool HelpScreen::onTouchBegan(eng::Touch* touch) {

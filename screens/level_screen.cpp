@@ -12,8 +12,8 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
-#include "game/state/screen_metrics.h"
 #include "game/state/progress.h"
+#include "game/state/screen_metrics.h"
 #include "play/my_play_area.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
@@ -65,7 +65,8 @@ bool LevelScreen::init() {
     prevArrow = addSprite(this, "Btnprev.png", 50 * bgFactorX, 768 * factorY, bgFactorY, bgFactorY);
     warnWhileNotSaving(this);
 
-    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
+    listenForTouches(
+        this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
 
     const int page = WhichLevel > kFirstPageLevels ? 2 : 1;
     showPage(page);
@@ -77,8 +78,7 @@ bool LevelScreen::init() {
 void LevelScreen::createLevelButtons() {
     for (int i = 1; i <= kLevelCount; ++i) {
         const bool unlocked = isLevelUnlocked(i);
-        const std::string image =
-            "ipad_btn_level_" + std::to_string(i) + (unlocked ? "_sel@2x.png" : "_unsel@2x.png");
+        const std::string image = "ipad_btn_level_" + std::to_string(i) + (unlocked ? "_sel@2x.png" : "_unsel@2x.png");
         const eng::Vec2 place = buttonPlace(i);
         eng::Sprite* button = addSprite(this, image, place.x * bgFactorX, place.y * bgFactorY, 0, 0);
         levelButtons[i] = button;

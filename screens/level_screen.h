@@ -34,7 +34,7 @@ private:
     float bgFactorX = 0, bgFactorY = 0, factorX = 0, factorY = 0;
     eng::Sprite* background = nullptr;
     eng::Sprite* homeButton = nullptr;
-    std::array<eng::Sprite*, 31> levelButtons{};  // index 1..30
+    std::array<eng::Sprite*, 31> levelButtons{};          // index 1..30
     std::array<std::array<eng::Sprite*, 4>, 31> stars{};  // empty marker, then stars 1..3
     eng::Sprite* nextArrow = nullptr;
     eng::Sprite* prevArrow = nullptr;

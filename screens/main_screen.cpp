@@ -54,7 +54,8 @@ bool MainScreen::init() {
     animateButtons();
     warnWhileNotSaving(this);
 
-    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
+    listenForTouches(
+        this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
     return true;
 }
 
@@ -65,8 +66,9 @@ void MainScreen::animateButtons() {
         return eng::RepeatForever::create(
             eng::Sequence::create({eng::DelayTime::create(4.0f), swell(), settle(), swell(), settle()}));
     };
-    menuPanel->runAction(eng::Spawn::create({eng::EaseCircleInOut::create(eng::RotateBy::create(1.0f, 720)),
-                                             eng::EaseElasticInOut::create(eng::ScaleTo::create(1.0f, factorY), 0.3f)}));
+    menuPanel->runAction(
+        eng::Spawn::create({eng::EaseCircleInOut::create(eng::RotateBy::create(1.0f, 720)),
+                            eng::EaseElasticInOut::create(eng::ScaleTo::create(1.0f, factorY), 0.3f)}));
     menuPanel->runAction(pulse());
 
     playButton->runAction(eng::Sequence::create(

@@ -35,11 +35,12 @@ bool PauseScreen::init() {
     panel = addSprite(this, "ipad_bg_game_paused@2x.png", W / 2, H / 2, factorX, factorX);
     resumeButton = addSprite(this, "ipad_btn_next@2xPause.png", 1024 * factorX, 831.608f * factorY, 0.8f * factorY,
                              0.8f * factorY);
-    levelSelectButton =
-        addSprite(this, "ipad_btn_menuVic@2x.png", 824 * factorX, 570.861f * factorY, factorY, factorY);
-    retryButton = addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
+    levelSelectButton = addSprite(this, "ipad_btn_menuVic@2x.png", 824 * factorX, 570.861f * factorY, factorY, factorY);
+    retryButton =
+        addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
 
-    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForTouches(
+        this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     return true;
 }
 

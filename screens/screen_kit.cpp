@@ -67,8 +67,8 @@ eng::RefPtr<eng::MoveBy> buttonLock(float seconds) { return eng::MoveBy::create(
 void playClick() { eng::AudioEngine::getInstance()->playEffect(kButtonClick, false, 1.0f, 0.0f, 1.0f); }
 
 void runPress(eng::Node* button, float pressed, float resting, float stepSeconds) {
-    button->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(stepSeconds, pressed), eng::ScaleTo::create(stepSeconds, resting)}));
+    button->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(stepSeconds, pressed), eng::ScaleTo::create(stepSeconds, resting)}));
 }
 
 void stopAllInput() { eng::Director::getInstance()->getEventDispatcher()->removeAllEventListeners(); }
@@ -79,7 +79,9 @@ void purgeTextures() {
     cache->removeUnusedTextures();
 }
 
-void fadeTo(const eng::RefPtr<eng::Scene>& scene) { eng::Director::getInstance()->replaceScene(scene, kSceneFadeSeconds); }
+void fadeTo(const eng::RefPtr<eng::Scene>& scene) {
+    eng::Director::getInstance()->replaceScene(scene, kSceneFadeSeconds);
+}
 
 eng::Sprite* addSprite(eng::Node* parent, const std::string& image, float x, float y, float scaleX, float scaleY,
                        int z) {

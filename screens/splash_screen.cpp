@@ -6,8 +6,8 @@
 #include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "screens/main_screen.h"
 #include "game/state/screen_metrics.h"
+#include "screens/main_screen.h"
 #include "screens/screen_kit.h"
 
 namespace trellimar {
@@ -28,7 +28,8 @@ bool SplashScreen::init() {
     splash = addSprite(this, "SplashAndroid.png", win.width / 2, win.height / 2, bgFactorX, bgFactorX);
     scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
 
-    listenForTouches(this, [](eng::Touch*) { return true; }, TouchEndLog::TouchEnded);
+    listenForTouches(
+        this, [](eng::Touch*) { return true; }, TouchEndLog::TouchEnded);
     return true;
 }
 

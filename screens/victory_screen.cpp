@@ -15,8 +15,8 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
-#include "game/state/screen_metrics.h"
 #include "game/state/progress.h"
+#include "game/state/screen_metrics.h"
 #include "play/content/level_catalogue.h"
 #include "play/my_play_area.h"
 #include "screens/screen_kit.h"
@@ -80,9 +80,12 @@ bool VictoryScreen::init() {
         stars[i] = addSprite(panel, "victory_star_" + std::to_string(i) + ".png", kStarHome.x, kStarHome.y, 1, 1);
 
     for (int i = 1; i <= earned; ++i) stars[i]->runAction(eng::MoveTo::create(kStarFlight[i], kStarPlace[i]));
-    if (earned == 3) schedule([this](float dt) { ShowParticle(dt); }, "ShowParticle", 0.5f);
-    else if (earned == 2) schedule([this](float dt) { ShowParticle1(dt); }, "ShowParticle1", 0.5f);
-    else scheduleOnce([this](float dt) { ShowParticle2(dt); }, 0.5f, "ShowParticle2");
+    if (earned == 3)
+        schedule([this](float dt) { ShowParticle(dt); }, "ShowParticle", 0.5f);
+    else if (earned == 2)
+        schedule([this](float dt) { ShowParticle1(dt); }, "ShowParticle1", 0.5f);
+    else
+        scheduleOnce([this](float dt) { ShowParticle2(dt); }, 0.5f, "ShowParticle2");
 
     char text[64];
     std::snprintf(text, sizeof text, "Time : %02d:%02d", Minutes, Time);
@@ -98,7 +101,8 @@ bool VictoryScreen::init() {
     timeLabel = timeText;
     movesLabel = movesText;
 
-    listenForTouches(this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForTouches(
+        this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     return true;
 }
 

@@ -1,9 +1,8 @@
 // The host transport over JNI: look the static method up, convert the
 // arguments, call it and clear whatever the host threw, so the next JNI call
 // is always safe.
-#include "services/host_transport.h"
-
 #include "engine/jni_helper.h"
+#include "services/host_transport.h"
 
 namespace host_transport {
 

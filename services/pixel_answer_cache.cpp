@@ -101,8 +101,10 @@ void PixelAnswerCache::store(const SpriteTestState& a, const SpriteTestState& b,
             break;
         }
         const Slot& best = slots_[chosen];
-        if (!candidate.used && best.used) chosen = i;
-        else if (candidate.used == best.used && candidate.lastUse < best.lastUse) chosen = i;
+        if (!candidate.used && best.used)
+            chosen = i;
+        else if (candidate.used == best.used && candidate.lastUse < best.lastUse)
+            chosen = i;
     }
     Slot& slot = slots_[chosen];
     slot.lastUse = ++clock_;

@@ -2,12 +2,12 @@
 // manifest as the record of what is already there.
 #include "engine/platform/android_asset_sync.h"
 
-#include "engine/file_utils.h"
-
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "engine/file_utils.h"
 
 namespace eng::android {
 

@@ -72,7 +72,8 @@ void writeNodeTree(JsonWriter& w) {
         forEachInDrawingOrder(scene, [&](Node* n) {
             const int id = nextId++;
             ids.emplace(n, id);
-            const Vec2 world = n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+            const Vec2 world =
+                n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
             const Rect box = worldBox(n);
             w.beginObject();
             w.field("id", id);
@@ -98,8 +99,10 @@ void writeNodeTree(JsonWriter& w) {
             w.field("opacity", int(n->getOpacity()));
             w.field("visible", n->isVisible());
             w.field("actions", n->getNumberOfRunningActions());
-            if (const auto* label = dynamic_cast<const Label*>(n)) w.field("text", label->getString());
-            else if (const auto* sprite = dynamic_cast<const Sprite*>(n)) w.field("frame", sprite->sourceName());
+            if (const auto* label = dynamic_cast<const Label*>(n))
+                w.field("text", label->getString());
+            else if (const auto* sprite = dynamic_cast<const Sprite*>(n))
+                w.field("frame", sprite->sourceName());
             w.endObject();
         });
     }

@@ -45,8 +45,11 @@ int HeadlessDriver::run(ScriptReader& script) {
     for (int number = 1;; ++number) {
         std::string error;
         switch (script.next(line)) {
-            case ScriptReader::Result::End: return 0;
-            case ScriptReader::Result::Unreadable: logError(script.error()); return 2;
+            case ScriptReader::Result::End:
+                return 0;
+            case ScriptReader::Result::Unreadable:
+                logError(script.error());
+                return 2;
             case ScriptReader::Result::TooLong:
                 error = "longer than " + std::to_string(ScriptReader::kMaxLineLength) + " characters";
                 line = line.substr(0, 60) + "...";
@@ -69,10 +72,18 @@ int HeadlessDriver::run(ScriptReader& script) {
 bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {
     using K = ScriptCommand::Kind;
     switch (c.kind) {
-        case K::Wait: runFrames(c.seconds); return true;
-        case K::Down: touch(kBegan, c.x1, c.y1); return true;
-        case K::Move: touch(kMoved, c.x1, c.y1); return true;
-        case K::Up: touch(kEnded, c.x1, c.y1); return true;
+        case K::Wait:
+            runFrames(c.seconds);
+            return true;
+        case K::Down:
+            touch(kBegan, c.x1, c.y1);
+            return true;
+        case K::Move:
+            touch(kMoved, c.x1, c.y1);
+            return true;
+        case K::Up:
+            touch(kEnded, c.x1, c.y1);
+            return true;
         case K::Tap:
             touch(kBegan, c.x1, c.y1);
             touch(kEnded, c.x1, c.y1);
@@ -99,8 +110,10 @@ bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {
                 app_.applicationWillEnterForeground();
             }
             return true;
-        case K::Screenshot: return writeScreenshot(c.name, error);
-        case K::Dump: return writeDump(c.name, error);
+        case K::Screenshot:
+            return writeScreenshot(c.name, error);
+        case K::Dump:
+            return writeDump(c.name, error);
     }
     return false;
 }

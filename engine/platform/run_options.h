@@ -11,12 +11,12 @@ class JsonWriter;
 
 struct RunOptions {
     bool headless = false;
-    int width = 0;   // window pixels; 0 = the back end's default
+    int width = 0;  // window pixels; 0 = the back end's default
     int height = 0;
     bool fullscreen = false;
     std::string windowTitle = "Trellimar";
     std::string windowIcon = "trellimar_icon_256.png";  // an asset name; missing: no icon
-    std::string scriptPath;  // headless: a file, or "-" for standard input
+    std::string scriptPath;                             // headless: a file, or "-" for standard input
     std::string outDir = ".";
     bool drawEveryFrame = false;
     std::string timingPath;  // one line per frame with its cost

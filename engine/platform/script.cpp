@@ -123,7 +123,8 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
         case ScriptCommand::Kind::Tap:
             cmd.x1 = n[0], cmd.y1 = n[1];
             break;
-        default: break;
+        default:
+            break;
     }
     result.command = cmd;
     return result;

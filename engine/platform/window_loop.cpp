@@ -44,7 +44,8 @@ void dispatch(const WindowEvent& e, bool& touching, int& moves) {
             events->dispatchTouchEnded(touch);
             touching = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -92,8 +93,10 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
         }
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         const auto now = Clock::now();
-        if (next > now) std::this_thread::sleep_until(next);
-        else if (now - next > std::chrono::milliseconds(250)) next = now;  // fell far behind: do not race to catch up
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else if (now - next > std::chrono::milliseconds(250))
+            next = now;  // fell far behind: do not race to catch up
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 struct LevelSource {
     int number;
-    std::string_view board;  // 81 digits, row by row; spaces between rows
+    std::string_view board;                // 81 digits, row by row; spaces between rows
     std::array<int, kMaxTrayPieces> tray;  // piece numbers, then zeros
 };
 

@@ -10,7 +10,7 @@
 namespace trellimar {
 
 inline constexpr int kLevelCount = 30;
-inline constexpr int kBoardSize = 9;    // rows and columns of every board
+inline constexpr int kBoardSize = 9;  // rows and columns of every board
 inline constexpr int kMaxTrayPieces = 11;
 
 // Value of one board cell.

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/platform/android_asset_sync.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -95,16 +95,14 @@ TEST(Solver, CountsEveryCoverOfSmallBoards) {
         size_t covers;
     };
     const Case cases[] = {
-        {"a row of four from a single and a bar of three, either way round",
-         fixture({"0111100"}, {1, 9}), 2},
+        {"a row of four from a single and a bar of three, either way round", fixture({"0111100"}, {1, 9}), 2},
         {"a 2 x 2 square from two dominoes lying or standing", fixture({"0110000", "0110000"}, {10, 14}), 0},
         {"the square piece alone", fixture({"0110000", "0110000"}, {7}), 1},
         {"corner cells only: piece 8 fits its diagonal and not the other", fixture({"0010000", "0100000"}, {8}), 1},
         {"the mirrored diagonal", fixture({"0100000", "0010000"}, {8}), 0},
         {"a column of three from two vertical pieces", fixture({"0100000", "0100000", "0100000"}, {14, 1}), 2},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(solver::solveLevel(c.level).size(), c.covers) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(solver::solveLevel(c.level).size(), c.covers) << c.what;
 }
 
 TEST(Solver, RejectsCoversThatBreakTheRules) {

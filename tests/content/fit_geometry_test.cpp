@@ -257,9 +257,10 @@ TEST_F(FitGeometry, EachPieceDrawsOnlyInItsOwnCellsAndCoversTheirProbes) {
                     // Sampled at pixel centres, the piece must be solid over most of the probe.
                     const Placed probe = probeOf(r, c, kCellTarget, board, *images);
                     int probePixels = 0, covered = 0;
-                    for (double y = std::floor(probe.top() - probe.image->height * probe.ky) + 0.5; y < probe.top(); ++y)
-                        for (double x = std::floor(probe.left()) + 0.5; x < probe.left() + probe.image->width * probe.kx;
-                             ++x) {
+                    for (double y = std::floor(probe.top() - probe.image->height * probe.ky) + 0.5; y < probe.top();
+                         ++y)
+                        for (double x = std::floor(probe.left()) + 0.5;
+                             x < probe.left() + probe.image->width * probe.kx; ++x) {
                             auto sample = [&](const Placed& p) {
                                 const int u = static_cast<int>(std::floor((x - p.left()) / p.kx));
                                 const int v = static_cast<int>(std::floor((p.top() - y) / p.ky));
@@ -283,7 +284,7 @@ TEST_F(FitGeometry, EachPieceDrawsOnlyInItsOwnCellsAndCoversTheirProbes) {
 // anchor land on the same cell.
 TEST_F(FitGeometry, AnchorLandsOnTheSameCellWithinTheReleaseTolerance) {
     const double cellImage = images->cells[kCellTarget].width;  // the cell sprites and the anchor probe
-    const int required[] = {40, 19};                           // pixels, per window size
+    const int required[] = {40, 19};                            // pixels, per window size
     for (size_t b = 0; b < std::size(kBoards); ++b) {
         const Board& board = kBoards[b];
         double worst = 1e9;

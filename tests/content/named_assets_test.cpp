@@ -18,8 +18,8 @@
 #include "engine/shader_program.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
-#include "tests/support/gl_test_env.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gl_test_env.h"
 
 namespace trellimar {
 namespace {
@@ -76,7 +76,8 @@ TEST(NamedAssets, EveryNamedAssetLoadsThroughTheEngine) {
         } else if (name == "AllShapes.plist") {
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name);
             for (int k = 1; k <= 15; ++k)
-                EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("shape_" + std::to_string(k) + ".png"));
+                EXPECT_TRUE(
+                    eng::SpriteFrameCache::getInstance()->hasSpriteFrame("shape_" + std::to_string(k) + ".png"));
         } else if (endsWith(name, ".plist")) {
             auto particles = eng::ParticleSystem::create(name);
             EXPECT_NE(particles, nullptr);

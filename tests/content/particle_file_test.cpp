@@ -17,8 +17,8 @@
 #include "engine/node.h"
 #include "engine/particle_system.h"
 #include "engine/property_list.h"
-#include "tests/support/gl_test_env.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gl_test_env.h"
 
 namespace {
 
@@ -28,14 +28,30 @@ using Type = eng::PlistValue::Type;
 
 // Every key of the particle file format with its value type.
 const std::map<std::string, Type> kRequiredKeys = {
-    {"textureFileName", Type::String},   {"maxParticles", Type::Integer},      {"emissionRate", Type::Real},
-    {"duration", Type::Real},            {"lifespan", Type::Real},             {"lifespanVariance", Type::Real},
-    {"angle", Type::Real},               {"angleVariance", Type::Real},        {"speed", Type::Real},
-    {"speedVariance", Type::Real},       {"gravityX", Type::Real},             {"gravityY", Type::Real},
-    {"positionVarianceX", Type::Real},   {"positionVarianceY", Type::Real},    {"startSize", Type::Real},
-    {"startSizeVariance", Type::Real},   {"endSize", Type::Real},              {"endSizeVariance", Type::Real},
-    {"startSpin", Type::Real},           {"endSpin", Type::Real},              {"startColor", Type::String},
-    {"startColorVariance", Type::String}, {"endColor", Type::String},          {"endColorVariance", Type::String},
+    {"textureFileName", Type::String},
+    {"maxParticles", Type::Integer},
+    {"emissionRate", Type::Real},
+    {"duration", Type::Real},
+    {"lifespan", Type::Real},
+    {"lifespanVariance", Type::Real},
+    {"angle", Type::Real},
+    {"angleVariance", Type::Real},
+    {"speed", Type::Real},
+    {"speedVariance", Type::Real},
+    {"gravityX", Type::Real},
+    {"gravityY", Type::Real},
+    {"positionVarianceX", Type::Real},
+    {"positionVarianceY", Type::Real},
+    {"startSize", Type::Real},
+    {"startSizeVariance", Type::Real},
+    {"endSize", Type::Real},
+    {"endSizeVariance", Type::Real},
+    {"startSpin", Type::Real},
+    {"endSpin", Type::Real},
+    {"startColor", Type::String},
+    {"startColorVariance", Type::String},
+    {"endColor", Type::String},
+    {"endColorVariance", Type::String},
     {"blendAdditive", Type::Bool},
 };
 const std::map<std::string, Type> kOptionalKeys = {
@@ -45,8 +61,8 @@ const std::map<std::string, Type> kOptionalKeys = {
 
 struct EffectCase {
     const char* file;
-    bool forever;            // the ambient effect never stops
-    double longestSeconds;   // finite effects: emission plus the longest life
+    bool forever;           // the ambient effect never stops
+    double longestSeconds;  // finite effects: emission plus the longest life
 };
 
 // The celebration must be over before the victory overlay opens (1.5 s

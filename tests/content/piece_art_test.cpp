@@ -1,6 +1,8 @@
 // The committed piece atlas, cell images and board frame: frames where and as
 // large as the game needs them, cells solid where they are probed, and pieces
 // that stand out from the target tiles and from each other without colour.
+#include "tools/artlib/piece_art.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "tests/content/piece_images.h"
-#include "tools/artlib/piece_art.h"
 
 namespace trellimar {
 namespace {

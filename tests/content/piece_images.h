@@ -27,8 +27,8 @@ struct FrameRect {
 struct PieceImages {
     Image atlas;
     std::array<FrameRect, 16> frameRects{};  // [piece], 1..15
-    std::array<Image, 16> frames{};           // [piece], 1..15
-    std::array<Image, 3> cells{};             // [cell value]
+    std::array<Image, 16> frames{};          // [piece], 1..15
+    std::array<Image, 3> cells{};            // [cell value]
 };
 
 // The images in the committed assets/ folder, decoded once per run; adds a

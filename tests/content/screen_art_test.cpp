@@ -269,7 +269,8 @@ TEST(ScreenArt, OverlayButtonsSitOnTheirPanels) {
           {"ipad_btn_retry_victory@2x.png", 780, 386, 1}}},
         {"main menu",
          {"ipad_bg_main@2x-01.png", 1024, 768, 1},
-         {{"ipad_btn_play@2x.png", 1000, 1160 * trellimar::ScreenMetrics::kDesign.height / trellimar::ScreenMetrics::kMenuHeight, 1}}},
+         {{"ipad_btn_play@2x.png", 1000,
+           1160 * trellimar::ScreenMetrics::kDesign.height / trellimar::ScreenMetrics::kMenuHeight, 1}}},
     };
     for (const Layout& layout : kLayouts) {
         const Element& p = layout.panel;

@@ -14,8 +14,8 @@
 
 #include "engine/platform/gl_context.h"
 #include "engine/shader_program.h"
-#include "tests/support/gl_test_env.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gl_test_env.h"
 
 namespace {
 

@@ -101,7 +101,7 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"btn_click.mp3", 0.03, 0.2},      {"correct_fit.mp3", 0.2, 0.6}, {"wrong_fit.mp3", 0.15, 0.6},
+    {"btn_click.mp3", 0.03, 0.2},    {"correct_fit.mp3", 0.2, 0.6}, {"wrong_fit.mp3", 0.15, 0.6},
     {"puzzle_solved.mp3", 0.8, 2.5}, {"bg_plomvex.mp3", 8.0, 20.0},
 };
 

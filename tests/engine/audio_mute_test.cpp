@@ -17,11 +17,11 @@
 #include <thread>
 
 #include "engine/audio_engine.h"
-#include "engine/platform/sdl_audio_device.h"
-#include "tests/support/wav_tone.h"
 #include "engine/file_utils.h"
-#include "tests/support/temp_dir.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_tone.h"
 
 namespace eng {
 namespace {
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 // The mixer's output format: 44.1 kHz, stereo, signed 16-bit samples.
 constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2;
-
 
 std::uintmax_t fileSize(const std::string& path) {
     std::error_code ec;

@@ -12,16 +12,15 @@
 #include <fstream>
 
 #include "engine/audio_engine.h"
-#include "engine/platform/sdl_audio_device.h"
-#include "tests/support/wav_tone.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/platform/sdl_audio_device.h"
+#include "tests/support/wav_tone.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 class Audio : public ::testing::Test {
 protected:

@@ -14,9 +14,9 @@
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/gl_test_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/file_bytes.h"
 
 namespace eng {
 namespace {

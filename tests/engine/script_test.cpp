@@ -1,5 +1,7 @@
 // The headless script language: what each line means and which lines are
 // refused with a reason; and how a script's lines are read.
+#include "engine/platform/script.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <future>
 #include <thread>
 
-#include "engine/platform/script.h"
 #include "tests/support/temp_dir.h"
 
 namespace eng {
@@ -65,10 +66,26 @@ TEST(Script, BlankAndCommentLinesDoNothing) {
 }
 
 TEST(Script, RefusesMalformedLines) {
-    for (const char* line : {"jump 1 2", "wait", "wait -1", "wait 1e9", "wait nan", "wait 2s", "down 1",
-                             "down 1 2 3", "tap x y", "drag 1 2 3", "drag 1 2 3 4 5 6", "screenshot",
-                             "screenshot ../escape", "dump a/b", "dump two names", "background now", "tap 1e39 0",
-                             "tap 1e-38x 0", "wait inf", "move -nan 0"}) {
+    for (const char* line : {"jump 1 2",
+                             "wait",
+                             "wait -1",
+                             "wait 1e9",
+                             "wait nan",
+                             "wait 2s",
+                             "down 1",
+                             "down 1 2 3",
+                             "tap x y",
+                             "drag 1 2 3",
+                             "drag 1 2 3 4 5 6",
+                             "screenshot",
+                             "screenshot ../escape",
+                             "dump a/b",
+                             "dump two names",
+                             "background now",
+                             "tap 1e39 0",
+                             "tap 1e-38x 0",
+                             "wait inf",
+                             "move -nan 0"}) {
         const ScriptLine parsed = parseScriptLine(line);
         EXPECT_FALSE(parsed.error.empty()) << line;
         EXPECT_FALSE(parsed.command) << line;

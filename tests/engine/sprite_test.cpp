@@ -188,8 +188,7 @@ TEST_F(Sprites, ATrimmedImageDrawsTheSamePixelsAsTheWholeOne) {
     pixels.front() = pixels.back() = kWhite;
     writeImage(assets_.file("whole.png"), kImageW, kImageH, pixels);
     for (const char* name : {"trimmed", "whole"})
-        std::ofstream(assets_.file(std::string(name) + "_atlas.plist"))
-            << R"(<?xml version="1.0" encoding="UTF-8"?>
+        std::ofstream(assets_.file(std::string(name) + "_atlas.plist")) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>frames</key><dict>
     <key>)" << name << R"(_frame.png</key><dict>

@@ -1,10 +1,10 @@
 // Text from outside made valid: UTF-8 decoded, with invalid input replaced
 // rather than handed on (to a Java VM, to a dump).
+#include "engine/utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/utf8_text.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The program's flags: what each sets, which values are refused, and where
 // progress lives by default.
+#include "game/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "game/command_line.h"
 
 namespace trellimar {
 namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
-    const ParseResult r = parseCommandLine({"--headless", "--script", "-", "--size", "1920x1080", "--out", "/tmp/o",
-                                            "--data-dir", "/tmp/d", "--start-level", "30", "--draw-every-frame",
-                                            "--timing", "/tmp/t", "--literal-pixel-tests", "--mute", "--assets",
-                                            "/tmp/a", "--verbose"});
+    const ParseResult r =
+        parseCommandLine({"--headless", "--script", "-", "--size", "1920x1080", "--out", "/tmp/o", "--data-dir",
+                          "/tmp/d", "--start-level", "30", "--draw-every-frame", "--timing", "/tmp/t",
+                          "--literal-pixel-tests", "--mute", "--assets", "/tmp/a", "--verbose"});
     ASSERT_EQ(r.error, "");
     const CommandLine& c = r.commandLine;
     EXPECT_TRUE(c.run.headless);

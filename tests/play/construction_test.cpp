@@ -57,8 +57,7 @@ TEST(PlayConstruction, CellsCarryTheirStateInTagsAndNames) {
             const std::string name = cells.at(size_t(r * 9 + c)).get<std::string>();
             const auto& n = cellNode(d, r, c);
             const char flag = name.back();
-            EXPECT_EQ(name.substr(0, name.size() - 1),
-                      "shape_bg," + std::to_string(r) + "," + std::to_string(c) + ",");
+            EXPECT_EQ(name.substr(0, name.size() - 1), "shape_bg," + std::to_string(r) + "," + std::to_string(c) + ",");
             const bool border = r == 0 || r == 8 || c == 0 || c == 8;
             if (border) {
                 EXPECT_EQ(flag, '2');
@@ -121,8 +120,8 @@ TEST(PlayConstruction, TrayPiecesStartInTheirSlotsOrParked) {
 
 TEST(PlayConstruction, PiecesFallIntoTheTrayAndRest) {
     TempDir dir;
-    const ProcessResult r = runScript(dir.path(), "wait 2.5\ndump b\nwait 1.0\ndump c\n", 1024, 768,
-                                      {"--start-level", "7"});
+    const ProcessResult r =
+        runScript(dir.path(), "wait 2.5\ndump b\nwait 1.0\ndump c\n", 1024, 768, {"--start-level", "7"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto b = readJson(dir.path() + "/out/b.json"), c = readJson(dir.path() + "/out/c.json");
     const int order[] = {12, 15, 11, 1, 10, 9, 7, 5};
@@ -133,7 +132,7 @@ TEST(PlayConstruction, PiecesFallIntoTheTrayAndRest) {
         if (previous >= 0) {
             EXPECT_GE(yb - previous, 104 - 2) << n;  // stacked: boxes 650 x 0.32 x 0.5 high
         }
-        EXPECT_EQ(pieceEntry(c, n).at("tray").at("opacity"), 255) << n;                  // faded in
+        EXPECT_EQ(pieceEntry(c, n).at("tray").at("opacity"), 255) << n;  // faded in
         previous = yb;
     }
     // Every piece of the level stays in the tray column.

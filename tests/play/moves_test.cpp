@@ -170,8 +170,7 @@ TEST_F(PlayLevel, SolvingTheLevelCelebratesOnceAndOpensVictory) {
 }
 
 TEST_F(PlayLevel, ClockTicksEverySecondAndWraps) {
-    session_ = std::make_unique<GameSession>(dir_.path(), 320, 240,
-                                             std::vector<std::string>{"--start-level", "2"});
+    session_ = std::make_unique<GameSession>(dir_.path(), 320, 240, std::vector<std::string>{"--start-level", "2"});
     session_->wait(59.5);
     nlohmann::json d = session_->dump();
     EXPECT_TRUE(findNode(d, "text", "00:59"));

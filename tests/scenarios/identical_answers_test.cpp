@@ -134,7 +134,9 @@ public:
                     lines = drag(g_.pointOnPiece(piece, {board.at("x"), board.at("y")}, scale), target);
                 break;
             }
-            case 4: lines = tapAt(target.x, target.y); break;
+            case 4:
+                lines = tapAt(target.x, target.y);
+                break;
             case 5:
                 // The tray's up and down buttons.
                 lines = tapAt(1900 * g_.factorX, (random_() % 2 ? 1325 : 85) * g_.factorY);

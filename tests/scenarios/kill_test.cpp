@@ -47,7 +47,6 @@ int killRounds() {
     return text && std::atoi(text) > 0 ? std::atoi(text) : 50;
 }
 
-
 bool leftABuild(const fs::path& dataDir) {
     for (const auto& e : fs::directory_iterator(dataDir))
         if (e.path().filename().string().starts_with(std::string(eng::KeyValueStore::kFileName) + ".new")) return true;

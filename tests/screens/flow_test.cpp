@@ -37,30 +37,45 @@ TEST(SceneFlow, EveryWayBetweenTheScreensWithItsHostCalls) {
              g.tap({kW / 2.0f, kH / 2.0f});
              g.wait(1.3);
          },
-         {"SplashScreen"}, {}, 0},
-        {"splash timer and its fade", [](ScreenGame& g) { g.wait(0.9); }, {"MainScreen"}, {"LoadHouseAd", "moveBannerAdAtTop"}, 0},
+         {"SplashScreen"},
+         {},
+         0},
+        {"splash timer and its fade",
+         [](ScreenGame& g) { g.wait(0.9); },
+         {"MainScreen"},
+         {"LoadHouseAd", "moveBannerAdAtTop"},
+         0},
         {"information",
          [&](ScreenGame& g) {
              g.wait(2.6);
              tapAnd(&ScreenPoints::menuInfo, 0.3)(g);
          },
-         {"MainScreen", "HelpScreen"}, {"hideBannerAd", "moveBannerAdAtTop"}, 0},
+         {"MainScreen", "HelpScreen"},
+         {"hideBannerAd", "moveBannerAdAtTop"},
+         0},
         {"help closed", tapAnd(&ScreenPoints::helpClose, 0.8), {"MainScreen"}, {}, 0},
         {"play", tapAnd(&ScreenPoints::menuPlay, 1.6), {"LevelScreen"}, {"hideBannerAd", "moveBannerAdAtBottom"}, 0},
-        {"home", tapAnd(&ScreenPoints::levelHome, 0.6), {"MainScreen"},
-         {"hideBannerAd", "LoadHouseAd", "moveBannerAdAtTop"}, 0},
+        {"home",
+         tapAnd(&ScreenPoints::levelHome, 0.6),
+         {"MainScreen"},
+         {"hideBannerAd", "LoadHouseAd", "moveBannerAdAtTop"},
+         0},
         {"play again",
          [&](ScreenGame& g) {
              g.wait(1.5);
              tapAnd(&ScreenPoints::menuPlay, 1.6)(g);
          },
-         {"LevelScreen"}, {"hideBannerAd", "moveBannerAdAtBottom"}, 0},
+         {"LevelScreen"},
+         {"hideBannerAd", "moveBannerAdAtBottom"},
+         0},
         {"level 1",
          [](ScreenGame& g) {
              g.tap(g.points().levelButton(1));
              g.wait(1.0 + 0.6 + 2.5);
          },
-         {"MyPlayArea"}, {"hideBannerAd"}, 1},
+         {"MyPlayArea"},
+         {"hideBannerAd"},
+         1},
         {"pause", tapAnd(&ScreenPoints::playPause, 0.3), {"MyPlayArea", "PauseScreen"}, {"moveBannerAdAtTop"}, 1},
         {"resume", tapAnd(&ScreenPoints::pauseResume, 0.6), {"MyPlayArea"}, {"hideBannerAd"}, 1},
         {"retry on the play screen", tapAnd(&ScreenPoints::playRetry, 0.6), {"MyPlayArea"}, {"hideBannerAd"}, 1},
@@ -69,7 +84,9 @@ TEST(SceneFlow, EveryWayBetweenTheScreensWithItsHostCalls) {
              tapAnd(&ScreenPoints::playPause, 0.3)(g);
              tapAnd(&ScreenPoints::pauseLevelSelect, 0.6)(g);
          },
-         {"LevelScreen"}, {"moveBannerAdAtTop", "hideBannerAd", "moveBannerAdAtBottom"}, 1},
+         {"LevelScreen"},
+         {"moveBannerAdAtTop", "hideBannerAd", "moveBannerAdAtBottom"},
+         1},
         {"level 1 solved",
          [](ScreenGame& g) {
              g.wait(0.6);
@@ -77,7 +94,9 @@ TEST(SceneFlow, EveryWayBetweenTheScreensWithItsHostCalls) {
              g.wait(1.0 + 0.6 + 2.5);
              g.solve(1, 4);
          },
-         {"MyPlayArea", "VictoryScreen"}, {"hideBannerAd", "loadAdmobFullScreen"}, 1},
+         {"MyPlayArea", "VictoryScreen"},
+         {"hideBannerAd", "loadAdmobFullScreen"},
+         1},
         {"next", tapAnd(&ScreenPoints::victoryNext, 0.3 + 0.2 + 0.6), {"MyPlayArea"}, {}, 2},
     };
 

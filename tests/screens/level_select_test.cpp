@@ -27,8 +27,10 @@ void seedProgress(const std::string& dataDir, const std::vector<Entry>& entries,
     eng::KeyValueStore store;
     store.open(file);
     for (const Entry& e : entries) {
-        if (e.key.rfind("LevelNo", 0) == 0) store.setIntegerForKey(e.key, e.value);
-        else store.setBoolForKey(e.key, e.value != 0);
+        if (e.key.rfind("LevelNo", 0) == 0)
+            store.setIntegerForKey(e.key, e.value);
+        else
+            store.setBoolForKey(e.key, e.value != 0);
     }
     store.close();
     if (foreignRows.empty()) return;
@@ -74,8 +76,15 @@ protected:
 TEST_F(LevelSelect, ButtonsShowLocksAndStarsFromTheStore) {
     // Ratings no write of the game makes read as none: one past int (which
     // would wrap to 3), a fraction, a blob.
-    open({{"UnlockLevel2", 1}, {"UnlockLevel3", 1}, {"UnlockLevel4", 1}, {"UnlockLevel5", 1},
-          {"LevelNo1", 1}, {"LevelNo2", 2}, {"LevelNo3", 3}, {"LevelNo4", 5}, {"LevelNo7", 2}},
+    open({{"UnlockLevel2", 1},
+          {"UnlockLevel3", 1},
+          {"UnlockLevel4", 1},
+          {"UnlockLevel5", 1},
+          {"LevelNo1", 1},
+          {"LevelNo2", 2},
+          {"LevelNo3", 3},
+          {"LevelNo4", 5},
+          {"LevelNo7", 2}},
          "INSERT INTO entries VALUES('LevelNo8', 'integer', 4294967299);"
          "INSERT INTO entries VALUES('LevelNo9', 'integer', 2.5);"
          "INSERT INTO entries VALUES('LevelNo10', 'integer', X'03');");
@@ -95,8 +104,8 @@ TEST_F(LevelSelect, ButtonsShowLocksAndStarsFromTheStore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        const std::string image = "ipad_btn_level_" + std::to_string(c.level) +
-                                  (c.unlocked ? "_sel@2x.png" : "_unsel@2x.png");
+        const std::string image =
+            "ipad_btn_level_" + std::to_string(c.level) + (c.unlocked ? "_sel@2x.png" : "_unsel@2x.png");
         EXPECT_EQ(spritesOf(d, image).size(), 1u);
         EXPECT_EQ(starMarks(d, c.level), c.marks);
     }

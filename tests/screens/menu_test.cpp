@@ -132,7 +132,10 @@ TEST(HelpOverlay, ArrowsTurnPagesWithinOneToThree) {
         {"opened", {}, 1, 0},
         {"back on page 1", {{Arrow::Back, 0.6}}, 1, 0},
         {"next past page 3", {{Arrow::Next, 0.6}, {Arrow::Next, 0.6}, {Arrow::Next, 0.6}}, 3, 2},
-        {"next, next, back, next", {{Arrow::Next, 0.6}, {Arrow::Next, 0.6}, {Arrow::Back, 0.6}, {Arrow::Next, 0.6}}, 3, 4},
+        {"next, next, back, next",
+         {{Arrow::Next, 0.6}, {Arrow::Next, 0.6}, {Arrow::Back, 0.6}, {Arrow::Next, 0.6}},
+         3,
+         4},
         {"next within the lock", {{Arrow::Next, 0.3}, {Arrow::Next, 0.6}}, 2, 1},
         {"back within the lock", {{Arrow::Next, 0.6}, {Arrow::Next, 0.2}, {Arrow::Back, 0.6}}, 3, 2},
     };

@@ -6,10 +6,9 @@
 
 #include <future>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/math.h"
 #include "game/state/screen_metrics.h"
@@ -28,7 +27,12 @@ struct ScreenPoints {
 
     ScreenPoints(float w, float h) : ScreenPoints(w, h, ScreenMetrics::forWindow({w, h})) {}
     ScreenPoints(float w, float h, const ScreenMetrics& m)
-        : width(w), height(h), factorX(m.factorX), factorY(m.factorY), bgFactorX(m.bgFactorX), bgFactorY(m.bgFactorY),
+        : width(w),
+          height(h),
+          factorX(m.factorX),
+          factorY(m.factorY),
+          bgFactorX(m.bgFactorX),
+          bgFactorY(m.bgFactorY),
           menuFactorY(m.menuFactorY) {}
     eng::Vec2 design(float x, float y) const { return {x * factorX, y * factorY}; }
 

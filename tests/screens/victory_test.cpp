@@ -64,8 +64,7 @@ struct StarCase {
 };
 
 TEST(VictoryStars, MovesAgainstTheParGiveStarsSparklesAndTheRecord) {
-    const std::vector<StarCase> cases = {{1, 4, 3}, {1, 5, 2}, {1, 6, 2}, {1, 7, 1},
-                                         {6, 6, 3}, {6, 8, 2}, {6, 9, 1}};
+    const std::vector<StarCase> cases = {{1, 4, 3}, {1, 5, 2}, {1, 6, 2}, {1, 7, 1}, {6, 6, 3}, {6, 8, 2}, {6, 9, 1}};
     const auto records = allAtOnce(cases, [](const StarCase& c) {
         ScreenGame game(640, 480, {"--start-level", std::to_string(c.level)});
         game.wait(2.5);
@@ -151,8 +150,7 @@ TEST(VictoryProgress, OneThenThreeThenTwoStarsKeepsTheBestAndTheLevelSelectShows
     ASSERT_EQ(d.at("scene"), "LevelScreen");
     EXPECT_EQ(hostMethods(d, hostBefore), (std::vector<std::string>{"hideBannerAd", "moveBannerAdAtBottom"}));
     const nlohmann::json& button1 = spriteOf(d, "ipad_btn_level_1_sel@2x.png");
-    for (const auto& star : childrenOf(d, button1.at("id")))
-        EXPECT_TRUE(star.at("visible")) << star.at("frame");
+    for (const auto& star : childrenOf(d, button1.at("id"))) EXPECT_TRUE(star.at("visible")) << star.at("frame");
     EXPECT_EQ(spritesOf(d, "ipad_btn_level_2_sel@2x.png").size(), 1u);
     EXPECT_EQ(spritesOf(d, "ipad_btn_level_3_unsel@2x.png").size(), 1u);
 }

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/file_bytes.h"
 
 namespace trellimar::test {
 namespace {

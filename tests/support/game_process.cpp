@@ -1,6 +1,5 @@
 // Spawning the program with its output captured in files.
 #include "tests/support/game_process.h"
-#include "tests/support/file_bytes.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,10 +11,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/file_bytes.h"
+
 extern char** environ;
 
 namespace trellimar::test {
-
 
 std::string gameProgram() { return std::string(TRELLIMAR_BINARY_DIR) + "/trellimar"; }
 
@@ -66,10 +66,15 @@ ProcessResult runScript(const std::string& workDir, const std::string& script, i
     namespace fs = std::filesystem;
     fs::create_directories(workDir + "/out");
     fs::create_directories(workDir + "/data");
-    std::vector<std::string> args{"--headless", "--script", "-",
-                                  "--size", std::to_string(width) + "x" + std::to_string(height),
-                                  "--out", workDir + "/out",
-                                  "--data-dir", workDir + "/data"};
+    std::vector<std::string> args{"--headless",
+                                  "--script",
+                                  "-",
+                                  "--size",
+                                  std::to_string(width) + "x" + std::to_string(height),
+                                  "--out",
+                                  workDir + "/out",
+                                  "--data-dir",
+                                  workDir + "/data"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return runProgram(args, script);
 }

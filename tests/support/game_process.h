@@ -2,10 +2,9 @@
 // back what it wrote: exit code, standard output and error, dumps.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace trellimar::test {
 
@@ -24,8 +23,8 @@ ProcessResult runProgram(const std::vector<std::string>& args, const std::string
 
 // Runs a headless script at the given size with fresh out and data
 // directories under workDir; returns the result.
-ProcessResult runScript(const std::string& workDir, const std::string& script, int width = 1024,
-                        int height = 768, const std::vector<std::string>& extraArgs = {});
+ProcessResult runScript(const std::string& workDir, const std::string& script, int width = 1024, int height = 768,
+                        const std::vector<std::string>& extraArgs = {});
 
 nlohmann::json readJson(const std::string& path);
 

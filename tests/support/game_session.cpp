@@ -13,14 +13,15 @@
 
 namespace trellimar::test {
 
-GameSession::GameSession(const std::string& workDir, int width, int height,
-                         const std::vector<std::string>& extraArgs, const std::string& dataDir)
+GameSession::GameSession(const std::string& workDir, int width, int height, const std::vector<std::string>& extraArgs,
+                         const std::string& dataDir)
     : outDir_(workDir + "/out"), dataDir_(dataDir.empty() ? workDir + "/data" : dataDir) {
     std::filesystem::create_directories(outDir_);
     std::filesystem::create_directories(dataDir_);
-    std::vector<std::string> args{gameProgram(), "--headless", "--script", "-",
-                                  "--size", std::to_string(width) + "x" + std::to_string(height),
-                                  "--out", outDir_, "--data-dir", dataDir_};
+    std::vector<std::string> args{gameProgram(), "--headless", "--script",
+                                  "-",           "--size",     std::to_string(width) + "x" + std::to_string(height),
+                                  "--out",       outDir_,      "--data-dir",
+                                  dataDir_};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
     // A game that died must fail the test, not kill it with SIGPIPE on the

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/math.h"
 #include "game/state/screen_metrics.h"
@@ -27,7 +26,9 @@ struct PlayGeometry {
     float factorX = 0, factorY = 0;
 
     PlayGeometry(float w, float h)
-        : width(w), height(h), factorX(ScreenMetrics::forWindow({w, h}).factorX),
+        : width(w),
+          height(h),
+          factorX(ScreenMetrics::forWindow({w, h}).factorX),
           factorY(ScreenMetrics::forWindow({w, h}).factorY) {}
     eng::Vec2 cellCentre(int row, int column) const;
     // Where a fitted piece's centre lies for the placement.

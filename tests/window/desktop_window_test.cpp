@@ -89,14 +89,14 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     const ScreenMetrics metrics = ScreenMetrics::forWindow({float(kW), float(kH)});
     const float menuY = metrics.menuFactorY;
 
-    s.wait(2.5 + 3.0);  // splash, then the menu's buttons rise
-    plan.tap({1200 * g.factorX, 517 * menuY}, 1.0);           // information
-    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);       // next help page
-    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);       // and the last one
-    plan.tap({1024 * g.factorX, 246 * g.factorY}, 1.5);       // close
+    s.wait(2.5 + 3.0);                                   // splash, then the menu's buttons rise
+    plan.tap({1200 * g.factorX, 517 * menuY}, 1.0);      // information
+    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);  // next help page
+    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);  // and the last one
+    plan.tap({1024 * g.factorX, 246 * g.factorY}, 1.5);  // close
     ASSERT_FALSE(s.dump().at("state").at("IsOverlayOpen").get<bool>());
-    plan.tap({1000 * g.factorX, 1160 * menuY}, 4.0);          // play
-    plan.tap({185 * metrics.bgFactorX, 594 * metrics.bgFactorY}, 4.5);   // level 1
+    plan.tap({1000 * g.factorX, 1160 * menuY}, 4.0);                    // play
+    plan.tap({185 * metrics.bgFactorX, 594 * metrics.bgFactorY}, 4.5);  // level 1
     for (const Placement& p : solutionOf(1)) {
         const nlohmann::json d = s.dump();
         plan.drag(g.trayTouchPoint(d, p.piece), g.fittedCentre(p), 2.0);
@@ -104,7 +104,7 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     s.wait(2.0);
     nlohmann::json d = s.dump();
     ASSERT_EQ(d.at("store").value("LevelNo1", 0), 3) << "the plan does not solve level 1 headless";
-    plan.tap({1024 * g.factorX, 386 * g.factorY}, 3.0);       // next level
+    plan.tap({1024 * g.factorX, 386 * g.factorY}, 3.0);  // next level
     ASSERT_EQ(s.dump().at("state").at("WhichLevel"), 2);
     ASSERT_EQ(s.finish(), 0);
 
@@ -113,8 +113,8 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     std::ofstream(dir.path() + "/plan.sh") << plan.script(2.5);
     std::ofstream(dir.path() + "/session.sh")
         << "#!/bin/bash\nset -u\n"
-        << "\"" << gameProgram() << "\" --size " << kW << "x" << kH << " --data-dir " << data
-        << " --verbose 2> " << dir.path() << "/err.txt &\npid=$!\nW=''\n"
+        << "\"" << gameProgram() << "\" --size " << kW << "x" << kH << " --data-dir " << data << " --verbose 2> "
+        << dir.path() << "/err.txt &\npid=$!\nW=''\n"
         << "for i in $(seq 1 100); do W=$(xdotool search --name '^Trellimar$' 2>/dev/null | head -1); "
            "[ -n \"$W\" ] && break; sleep 0.1; done\n"
         << "[ -n \"$W\" ] || { kill $pid; exit 1; }\n"
@@ -122,9 +122,9 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
         << "source " << dir.path() << "/plan.sh\n"
         << "kill -TERM $pid\nwait $pid\n";
     // The tests run with SDL on its offscreen driver; the window needs X.
-    const std::string command = "env -u SDL_VIDEODRIVER MESA_GLES_VERSION_OVERRIDE=2.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
-                                std::to_string(kW) + "x" + std::to_string(kH) + "x24' bash " + dir.path() +
-                                "/session.sh";
+    const std::string command =
+        "env -u SDL_VIDEODRIVER MESA_GLES_VERSION_OVERRIDE=2.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
+        std::to_string(kW) + "x" + std::to_string(kH) + "x24' bash " + dir.path() + "/session.sh";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::ifstream errIn(dir.path() + "/err.txt");

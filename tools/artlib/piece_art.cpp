@@ -18,9 +18,9 @@ namespace {
 using trellimar::kCellDesignPx;
 using trellimar::PieceShape;
 
-constexpr double kOutline = 5;     // brown outline width, design px
-constexpr double kBodyRadius = 20; // outer corner radius of the body
-constexpr double kFaceInset = 12;  // from the body's edge to a cell face
+constexpr double kOutline = 5;      // brown outline width, design px
+constexpr double kBodyRadius = 20;  // outer corner radius of the body
+constexpr double kFaceInset = 12;   // from the body's edge to a cell face
 constexpr double kMarkAlpha = 0.8;
 
 // Bright colours (so every piece stands out from the dark target tiles) on
@@ -225,8 +225,10 @@ void drawPiece(cairo_t* cr, int number, double x, double y, double scale) {
             cairo_fill(cr);
             face(cr);
             linearGradient(cr, fy, fy + side,
-                           {{0, withAlpha(palette::kWhite, 0.7)}, {0.4, withAlpha(palette::kWhite, 0)},
-                            {0.7, withAlpha(palette::kBrown, 0)}, {1, withAlpha(palette::kBrown, 0.35)}});
+                           {{0, withAlpha(palette::kWhite, 0.7)},
+                            {0.4, withAlpha(palette::kWhite, 0)},
+                            {0.7, withAlpha(palette::kBrown, 0)},
+                            {1, withAlpha(palette::kBrown, 0.35)}});
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
             const double mx = s.cellImageX(c) + cell / 2, my = s.cellImageY(r) + cell / 2;

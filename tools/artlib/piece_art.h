@@ -13,8 +13,21 @@
 namespace art {
 
 enum class PieceMark {
-    Ring, HorizontalStripes, Dot, VerticalStripes, Chevron, Plus, DiagonalStripes, Diamond,
-    ThreeDots, Cross, SquareOutline, Triangle, Star, Heart, Zigzag,
+    Ring,
+    HorizontalStripes,
+    Dot,
+    VerticalStripes,
+    Chevron,
+    Plus,
+    DiagonalStripes,
+    Diamond,
+    ThreeDots,
+    Cross,
+    SquareOutline,
+    Triangle,
+    Star,
+    Heart,
+    Zigzag,
 };
 
 struct PieceLook {

@@ -19,11 +19,11 @@ struct ParticleEffect {
     double duration;      // seconds of emission; -1 = forever
     double lifespan, lifespanVariance;
     double angle, angleVariance;
-    double speed, speedVariance;        // pixels per second
-    double gravityX, gravityY;          // pixels per second squared
+    double speed, speedVariance;  // pixels per second
+    double gravityX, gravityY;    // pixels per second squared
     double positionVarianceX, positionVarianceY;
     double startSize, startSizeVariance, endSize, endSizeVariance;
-    double startSpin, endSpin;          // degrees
+    double startSpin, endSpin;  // degrees
     Colour startColor, startColorVariance, endColor, endColorVariance;
     bool blendAdditive;
     bool autoRemoveOnFinish;

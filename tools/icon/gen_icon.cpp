@@ -17,14 +17,14 @@ namespace {
 // The icon is laid out on a 256-unit square and scaled to each size, so the
 // small sizes are drawn at their own resolution rather than shrunk.
 constexpr double kUnits = 256;
-constexpr double kTileInset = 10;    // transparent margin around the tile
+constexpr double kTileInset = 10;  // transparent margin around the tile
 constexpr double kTileRadius = 52;
-constexpr double kCell = 60;         // one board cell
-constexpr double kBoardX = 34;       // top-left of the silhouette
+constexpr double kCell = 60;    // one board cell
+constexpr double kBoardX = 34;  // top-left of the silhouette
 constexpr double kBoardY = 50;
-constexpr int kFittedPiece = 3;      // the corner piece, fills row 0 and column 0
-constexpr int kLiftedPiece = 7;      // the 2 x 2 square for the hole left over
-constexpr double kLiftX = 16;        // how far the held piece floats off its slot
+constexpr int kFittedPiece = 3;  // the corner piece, fills row 0 and column 0
+constexpr int kLiftedPiece = 7;  // the 2 x 2 square for the hole left over
+constexpr double kLiftX = 16;    // how far the held piece floats off its slot
 constexpr double kLiftY = -20;
 constexpr double kLiftScale = 1.06;  // held pieces look a little closer
 

@@ -11,7 +11,7 @@ namespace pieces {
 inline constexpr int kAtlasGap = 4;  // transparent pixels around and between frames
 
 struct AtlasFrame {
-    int piece = 0;  // frame "shape_<piece>.png"
+    int piece = 0;                            // frame "shape_<piece>.png"
     int x = 0, y = 0, width = 0, height = 0;  // pixels, origin top-left
 };
 

@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
     Json pieces = Json::array(), levels = Json::array();
     for (const PieceShape& shape : allPieceShapes()) pieces.push_back(pieceJson(shape));
     for (int n = 1; n <= kLevelCount; ++n) levels.push_back(levelJson(levelLayout(n)));
-    const Json content = {
-        {"pieces", pieces}, {"levels", levels}, {"board", boardJson()}, {"screen", screenJson()},
-        {"solutions", solutionsJson(solutions)}};
+    const Json content = {{"pieces", pieces},
+                          {"levels", levels},
+                          {"board", boardJson()},
+                          {"screen", screenJson()},
+                          {"solutions", solutionsJson(solutions)}};
 
     std::ofstream out(argv[2], std::ios::binary);
     out << content.dump(2) << '\n';

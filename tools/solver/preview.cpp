@@ -51,10 +51,10 @@ void paintCentred(cairo_t* cr, cairo_surface_t* image, double x, double y, doubl
 
 // Colour-vision simulation in linear light (Machado, Oliveira and Fernandes 2009, full severity).
 using Matrix = double[3][3];
-constexpr Matrix kDeuteranopia = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                  {-0.011820, 0.042940, 0.968881}};
-constexpr Matrix kProtanopia = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                                {-0.003882, -0.048116, 1.051998}};
+constexpr Matrix kDeuteranopia = {
+    {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+constexpr Matrix kProtanopia = {
+    {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
 constexpr Matrix kGrey = {{0.2126, 0.7152, 0.0722}, {0.2126, 0.7152, 0.0722}, {0.2126, 0.7152, 0.0722}};
 
 double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
@@ -117,8 +117,8 @@ bool writeFiltered(cairo_surface_t* picture, const std::string& stem) {
 bool writeSheets(const std::string& out, cairo_surface_t* atlas) {
     const pieces::AtlasLayout layout = pieces::layOutAtlas();
     const double scale = 0.5, slot = 320;
-    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(5 * slot),
-                                             static_cast<int>(3 * slot)));
+    Surface sheet(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(5 * slot), static_cast<int>(3 * slot)));
     cairo_t* cr = cairo_create(sheet.s);
     cairo_set_source_rgb(cr, 0.93, 0.88, 0.78);
     cairo_paint(cr);
@@ -185,8 +185,9 @@ int main(int argc, char** argv) {
         return writeFiltered(picture.s, argv[3]) ? 0 : 1;
     }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: trellimar_previews OUT_DIR [ASSET_DIR]\n"
-                             "       trellimar_previews --filter PICTURE.png OUT_STEM\n");
+        std::fprintf(stderr,
+                     "usage: trellimar_previews OUT_DIR [ASSET_DIR]\n"
+                     "       trellimar_previews --filter PICTURE.png OUT_STEM\n");
         return 2;
     }
     const std::string out = argv[1];

@@ -29,16 +29,21 @@ Signal buttonClick() {
     tock.envelope = {0.0015, 0.018, 0.01};
     tock.partials = {{1.0, 1.0}, {2.41, 0.35, 0.008}, {3.87, 0.12, 0.005}};
     addNote(s, tock);
-    addNoise(s, {.start = 0, .length = 0.012, .amplitude = 0.35, .lowpassHz = 5000, .highpassHz = 900,
-                 .envelope = {0.0005, 0.003, 0.002}, .seed = 7});
+    addNoise(s, {.start = 0,
+                 .length = 0.012,
+                 .amplitude = 0.35,
+                 .lowpassHz = 5000,
+                 .highpassHz = 900,
+                 .envelope = {0.0005, 0.003, 0.002},
+                 .seed = 7});
     return finished(std::move(s), 0.01);
 }
 
 Signal correctFit() {
     Signal s = Signal::oneShot();
     // Two bell notes a fifth apart, the second a little louder: "ding-ding!"
-    addNote(s, bell(0.0, midiHz(84), 0.8, 0.3));    // C6
-    addNote(s, bell(0.085, midiHz(91), 1.0, 0.265)); // G6
+    addNote(s, bell(0.0, midiHz(84), 0.8, 0.3));      // C6
+    addNote(s, bell(0.085, midiHz(91), 1.0, 0.265));  // G6
     return finished(std::move(s), 0.03);
 }
 
@@ -53,8 +58,13 @@ Signal wrongFit() {
     bonk.envelope = {0.004, 0.09, 0.04};
     bonk.partials = {{1.0, 1.0}, {2.0, 0.3, 0.05}, {3.0, 0.1, 0.03}};
     addNote(s, bonk);
-    addNoise(s, {.start = 0, .length = 0.04, .amplitude = 0.5, .lowpassHz = 600, .highpassHz = 60,
-                 .envelope = {0.001, 0.012, 0.01}, .seed = 11});
+    addNoise(s, {.start = 0,
+                 .length = 0.04,
+                 .amplitude = 0.5,
+                 .lowpassHz = 600,
+                 .highpassHz = 60,
+                 .envelope = {0.001, 0.012, 0.01},
+                 .seed = 11});
     return finished(std::move(s), 0.03);
 }
 

@@ -38,9 +38,9 @@ void writeWav(const std::vector<std::int16_t>& pcm, const std::string& path) {
     out.write("RIFF", 4);
     put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
-    put32(out, 16);               // format chunk size
-    put16(out, 1);                // PCM
-    put16(out, 1);                // mono
+    put32(out, 16);  // format chunk size
+    put16(out, 1);   // PCM
+    put16(out, 1);   // mono
     put32(out, kSampleRate);
     put32(out, kSampleRate * 2);  // bytes per second
     put16(out, 2);                // bytes per frame
@@ -52,8 +52,8 @@ void writeWav(const std::vector<std::int16_t>& pcm, const std::string& path) {
 }
 
 void runLame(const std::string& wav, const std::string& mp3) {
-    std::vector<std::string> args = {"lame", "--quiet", "-q", "2", "-b", "128", "--cbr", "-m", "m",
-                                     "--noreplaygain", wav, mp3};
+    std::vector<std::string> args = {"lame", "--quiet",        "-q", "2", "-b", "128", "--cbr", "-m",
+                                     "m",    "--noreplaygain", wav,  mp3};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

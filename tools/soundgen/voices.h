@@ -17,30 +17,30 @@ struct Envelope {
 };
 
 struct Partial {
-    double ratio;       // frequency as a multiple of the note's
-    double amplitude;   // relative to the note's amplitude
-    double decay = 0;   // seconds, extra exponential time constant of this partial; 0 = none
+    double ratio;      // frequency as a multiple of the note's
+    double amplitude;  // relative to the note's amplitude
+    double decay = 0;  // seconds, extra exponential time constant of this partial; 0 = none
 };
 
 struct Note {
-    double start = 0;       // seconds
-    double length = 0.1;    // seconds, release included
-    double frequency = 440; // Hz at the start
-    double glideTo = 0;     // Hz reached after glideTime (exponential glide); 0 = steady pitch
-    double glideTime = 0;   // seconds
+    double start = 0;        // seconds
+    double length = 0.1;     // seconds, release included
+    double frequency = 440;  // Hz at the start
+    double glideTo = 0;      // Hz reached after glideTime (exponential glide); 0 = steady pitch
+    double glideTime = 0;    // seconds
     double amplitude = 1;
     Envelope envelope;
     std::vector<Partial> partials{{1.0, 1.0}};
 };
 
 struct NoiseBurst {
-    double start = 0;         // seconds
-    double length = 0.05;     // seconds
+    double start = 0;      // seconds
+    double length = 0.05;  // seconds
     double amplitude = 0.1;
     double lowpassHz = 4000;  // one-pole low-pass corner
     double highpassHz = 200;  // one-pole high-pass corner
     Envelope envelope;
-    std::uint32_t seed = 1;   // fixed, so the file comes out the same every run
+    std::uint32_t seed = 1;  // fixed, so the file comes out the same every run
 };
 
 void addNote(Signal& out, const Note& note);
