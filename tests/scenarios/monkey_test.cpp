@@ -6,7 +6,11 @@
 // exit cleanly (the sanitizers make a leak or a bad access a non-zero exit).
 // A failing seed writes the script that replays it, with the last few dumps
 // beside it: while it runs, only those stay on disk, so that a long run needs
-// room for a few dumps rather than for all of them.
+// room for a few dumps rather than for all of them. A long run quits and
+// restarts the game on the same data every kEventsPerRun events, as a player
+// would: a dump lists every sound and host call of its run, so without the
+// restarts each dump would grow with the run and the run's time with its
+// square.
 //
 // TRELLIMAR_MONKEY_EVENTS (default 5000) sets the events per seed;
 // TRELLIMAR_MONKEY_SEEDS is a count n (seeds 1..n, default 3) or a list of
@@ -21,6 +25,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -37,6 +42,7 @@ namespace fs = std::filesystem;
 using eng::test::TempDir;
 
 constexpr int kEventsBetweenDumps = 4;
+constexpr int kEventsPerRun = 20000;
 
 int eventsPerSeed() {
     const char* text = std::getenv("TRELLIMAR_MONKEY_EVENTS");
@@ -89,10 +95,12 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Writes the replay script to NAME.txt and copies the last dumps into NAME/
-// in the working directory (the test's own directory goes with the test);
-// returns what it wrote, or why it could not.
-std::string keepForReplay(const std::string& name, const ReplayScript& replay, const std::deque<std::string>& dumps) {
+// Writes the replay script to NAME.txt and copies the last dumps into NAME/,
+// and the data directory as the failing run found it into NAME/data, in the
+// working directory (the test's own directory goes with the test); returns
+// what it wrote, or why it could not.
+std::string keepForReplay(const std::string& name, const ReplayScript& replay, const std::deque<std::string>& dumps,
+                          const std::string& dataAtStart) {
     std::string report;
     std::ofstream script(name + ".txt", std::ios::binary | std::ios::trunc);
     script << replay.text();
@@ -103,6 +111,7 @@ std::string keepForReplay(const std::string& name, const ReplayScript& replay, c
     fs::create_directories(name, error);
     for (const std::string& dump : dumps)
         if (!error) fs::copy_file(dump, fs::path(name) / fs::path(dump).filename(), error);
+    if (!error) fs::copy(dataAtStart, fs::path(name) / "data", fs::copy_options::recursive, error);
     report += error ? "cannot keep the last dumps in " + name + "/: " + error.message() + "\n"
                     : "the last dumps are in " + name + "/\n";
     return report;
@@ -115,7 +124,11 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     const WindowSize size = kSizes[(seed - 1) % std::size(kSizes)];
     const int events = eventsPerSeed();
     TempDir dir;
-    GameSession session(dir.path(), size.width, size.height);
+    const std::string data = dir.file("data"), dataAtStart = dir.file("data-at-run-start");
+    fs::create_directories(dataAtStart);
+    int run = 1;
+    auto session =
+        std::make_unique<GameSession>(dir.file("run1"), size.width, size.height, std::vector<std::string>{}, data);
     Monkey monkey(uint32_t(seed), size.width, size.height);
 
     ReplayScript replay(GameSession::kKeptDumps);
@@ -123,10 +136,26 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
     nlohmann::json d, previous;
     Reach reach;
     int dumps = 0;
+    int exitCode = 0;
     try {
         for (int event = 0; event <= events && failure.empty(); ++event) {
+            if (event > 0 && event % kEventsPerRun == 0 && event < events) {
+                // Quit and start again on the same data; a replay starts from
+                // the data as this run finds it.
+                exitCode = session->finish();
+                if (exitCode != 0) {
+                    failure = "the game exited with " + std::to_string(exitCode) + " at the end of run " +
+                              std::to_string(run);
+                    break;
+                }
+                fs::remove_all(dataAtStart);
+                fs::copy(data, dataAtStart, fs::copy_options::recursive);
+                replay = ReplayScript(GameSession::kKeptDumps);
+                session = std::make_unique<GameSession>(dir.file("run" + std::to_string(++run)), size.width,
+                                                        size.height, std::vector<std::string>{}, data);
+            }
             if (event % kEventsBetweenDumps == 0 || event == events) {
-                const std::string path = session.dumpPath();
+                const std::string path = session->dumpPath();
                 replay.dump(fs::path(path).stem().string());
                 ++dumps;
                 d = readJson(path);
@@ -142,25 +171,26 @@ TEST_P(MonkeyPlay, NothingBreaksWhateverThePlayerDoes) {
             if (event == events || !failure.empty()) break;
             const std::string lines = monkey.nextEvent(d);
             replay.send(lines);
-            session.send(lines);
+            session->send(lines);
         }
     } catch (const std::exception& e) {
         failure = std::string("the game stopped answering (") + e.what() + ")";
     }
-    const int exitCode = session.finish();
+    if (exitCode == 0) exitCode = session->finish();
     if (failure.empty() && exitCode != 0) failure = "the game exited with " + std::to_string(exitCode);
 
-    std::printf("monkey seed %d at %dx%d: %d events, %d dumps, %d frames; layers seen:", seed, size.width, size.height,
-                events, dumps, d.is_null() ? 0 : d.at("frame").get<int>());
+    std::printf("monkey seed %d at %dx%d: %d events in %d runs, %d dumps, %d frames in the last run; layers seen:",
+                seed, size.width, size.height, events, run, dumps, d.is_null() ? 0 : d.at("frame").get<int>());
     for (const auto& l : reach.layers) std::printf(" %s", l.c_str());
     std::printf("; %d victories; levels unlocked up to %d\n", reach.victories, reach.highestUnlocked);
 
     if (!failure.empty()) {
         const std::string name = "monkey-seed-" + std::to_string(seed);
         ADD_FAILURE() << "seed " << seed << ": " << failure << " (exit code " << exitCode << ")\n"
-                      << keepForReplay(name, replay, session.keptDumps())
-                      << "replay it with\n  mkdir -p /tmp/replay/out && trellimar --headless --size " << size.width
-                      << "x" << size.height << " --script " << name << ".txt"
+                      << keepForReplay(name, replay, session->keptDumps(), dataAtStart) << "replay it (run " << run
+                      << ") with\n  rm -rf /tmp/replay && mkdir -p /tmp/replay/out && cp -r " << name
+                      << "/data /tmp/replay/data && trellimar --headless --size " << size.width << "x" << size.height
+                      << " --script " << name << ".txt"
                       << " --out /tmp/replay/out --data-dir /tmp/replay/data\nthe script's last lines:\n"
                       << replay.tail(40);
         return;
