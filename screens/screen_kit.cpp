@@ -25,8 +25,8 @@ namespace {
 // In design pixels of a 1536-high window: the line's size, its height above
 // the bottom edge, and the width of its outline. Cream text in a dark brown
 // outline, as the title art is drawn, reads on every background.
-constexpr float kWarningFontSize = 60;
-constexpr float kWarningY = 30;
+constexpr float kWarningFontSize = 52;
+constexpr float kWarningY = 8;
 constexpr float kOutline = 4;
 constexpr eng::Color4B kWarningColour{255, 246, 222, 255};
 constexpr eng::Color4B kOutlineColour{84, 44, 12, 255};
