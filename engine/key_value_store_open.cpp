@@ -1,0 +1,447 @@
+// Opening the store: judging a file, building a new one beside its place,
+// setting a broken file aside, and the in-memory fallback with whatever an
+// unwritable file still lets us read.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/file_utils.h"
+#include "engine/key_value_store.h"
+#include "engine/key_value_store_rows.h"
+#include "engine/log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using namespace store_rows;
+
+namespace {
+
+// A new store is built under this name beside its place; whatever a kill
+// left of one (with its -journal, -wal, -shm) is deleted by the next build.
+constexpr const char* kBuildSuffix = ".new";
+
+// Opening happens once, before the file is used: it may wait a little for
+// another copy that is recovering the file.
+constexpr int kOpenWaitMs = 500;
+
+// The build's SQLite takes a name beginning with "file:" as a URI, which
+// would open another file (or a database in memory): a name with a
+// directory in front is always a path.
+std::string sqliteName(const std::string& path) { return fs::path(path).is_absolute() ? path : "./" + path; }
+
+// Runs a statement and collects the first column of every row.
+bool queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.push_back(columnText(s, 0));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return false;
+    rc = SQLITE_OK;
+    return true;
+}
+
+// Corruption and foreign files are the file's fault; anything else (locks,
+// I/O, memory) is not, and must never cost the player the file.
+bool isFileBroken(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// A schema statement as SQLite keeps it, with case, quotes and spacing set
+// aside: "CREATE TABLE \"settings\" ( key TEXT ..." reads as
+// "create table settings(key text ...".
+std::string normalisedSql(const std::string& sql) {
+    std::string out;
+    bool space = false;
+    for (char c : sql) {
+        if (c == '"' || c == '`' || c == '[' || c == ']') continue;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = true;
+            continue;
+        }
+        const bool punctuation = c == '(' || c == ')' || c == ',';
+        if (space && !punctuation && !out.empty() && out.back() != '(' && out.back() != ',') out += ' ';
+        space = false;
+        out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+enum class Schema { Ours, Empty, Foreign };
+
+// Only our tables, exactly as made: the entries table, and the settings
+// table the game may keep beside it. Anything more (another table, a view,
+// a trigger, an index, a CHECK, a default, a collation) could change or
+// refuse what we write, so the file is not ours.
+Schema judgeSchema(sqlite3* db, std::string& why, int& rc) {
+    struct Table {
+        const char* name;
+        std::string sql;
+    };
+    static const Table kTables[] = {{"entries", normalisedSql(kCreateTable)},
+                                    {"settings", normalisedSql(kSettingsTable)}};
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return Schema::Foreign;
+    bool hasEntries = false;
+    std::string stranger;
+    while (stranger.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const std::string type = columnText(s, 0), name = columnText(s, 1);
+        const bool noSql = sqlite3_column_type(s, 2) == SQLITE_NULL;
+        bool known = false;
+        for (const Table& t : kTables) {
+            if (type == "table" && name == t.name && !noSql && normalisedSql(columnText(s, 2)) == t.sql) known = true;
+            // The index SQLite makes for a primary key has no statement.
+            if (type == "index" && name == std::string("sqlite_autoindex_") + t.name + "_1" && noSql) known = true;
+        }
+        if (!known) stranger = "it holds a " + type + " \"" + name + "\" that is not ours";
+        hasEntries = hasEntries || (known && name == "entries");
+    }
+    sqlite3_finalize(s);
+    if (!stranger.empty()) {
+        why = stranger;
+        rc = SQLITE_OK;
+        return Schema::Foreign;
+    }
+    if (rc != SQLITE_DONE) return Schema::Foreign;
+    rc = SQLITE_OK;
+    return hasEntries ? Schema::Ours : Schema::Empty;
+}
+
+bool insertEntries(sqlite3* db, const char* insert, const std::vector<KeyValueStore::Entry>& entries) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, insert, -1, &s, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const KeyValueStore::Entry& e : entries) {
+        sqlite3_bind_text(s, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, typeName(e.type), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 3, e.value);
+        ok = ok && sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// The entries table with the initial entries, in one transaction. Another
+// copy of the game may have made them a moment before: what it holds stays.
+bool createEntries(sqlite3* db, const std::vector<KeyValueStore::Entry>& initial) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_exec(db, kCreateTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        insertEntries(db, kInsertMissing, initial) &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Renames the file (or whatever stands in its place) and its -wal and -shm
+// companions to "<path>.broken-<stamp>". A stale -wal left behind could be
+// replayed into the fresh store, so it moves too. Returns the new path, or
+// "" when the main file could not be moved.
+std::string moveAside(const std::string& path) {
+    std::string aside = path + ".broken-" + utcStamp();
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = path + ".broken-" + utcStamp() + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) return "";
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (fs::exists(fs::symlink_status(path + companion, ec))) fs::rename(path + companion, aside + companion, ec);
+    }
+    return aside;
+}
+
+void removeBuildLeftovers(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + kBuildSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(it->path(), ec);
+    }
+}
+
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Held on the data directory while a store is built, so that copies of the
+// game starting together build one store, one after the other, and never
+// clear away each other's build. A kill lets go of it. A build takes
+// milliseconds: a copy that holds the lock for seconds (stopped in a
+// debugger), or a file system without such locks, is not waited for.
+class BuildLock {
+public:
+    explicit BuildLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        for (int tries = 0; fd_ >= 0 && tries < 200; ++tries) {  // 2 s at most
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+            usleep(10000);
+        }
+    }
+    ~BuildLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BuildLock(const BuildLock&) = delete;
+    BuildLock& operator=(const BuildLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// Whatever a file we may not write still lets us read, so that a read-only
+// data directory shows the player's progress all the same.
+std::vector<KeyValueStore::Entry> salvageEntries(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
+    std::string uri = "file:";
+    for (char c : sqliteName(path)) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(c >> 4) & 0xf];
+            uri += hex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    // A WAL file cannot be read where its -shm cannot be made; then the main
+    // file alone (immutable) still holds everything up to the last checkpoint.
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        std::vector<KeyValueStore::Entry> entries;
+        if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* all = nullptr;
+            if (sqlite3_prepare_v2(db, kSelectAll, -1, &all, nullptr) == SQLITE_OK) entries = readRows(all).entries;
+            sqlite3_finalize(all);
+        }
+        sqlite3_close(db);
+        if (!entries.empty()) return entries;
+    }
+    return {};
+}
+
+}  // namespace
+
+void KeyValueStore::ensureOpen() {
+    if (db_) return;
+    const std::string& dir = FileUtils::dataDirectory();
+    open(dir.empty() ? std::string() : (fs::path(dir) / kFileName).string());
+}
+
+void KeyValueStore::closeConnection() {
+    statements_.reset();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
+// Ok: open and checked. Broken: the file is at fault (corrupt, foreign) and
+// goes aside. Unusable: something else failed (locks, I/O), and the file is
+// left alone.
+enum class KeyValueStore::OpenResult { Ok, Broken, Unusable };
+
+void KeyValueStore::open(const std::string& path) {
+    close();
+    path_ = path;
+    if (path.empty()) {
+        logWarning("no data directory set: progress is kept in memory for this run");
+        openInMemory({});
+        return;
+    }
+
+    std::error_code ec;
+    const fs::path dir = fs::path(path).parent_path();
+    if (!dir.empty() && !fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir)) {
+            logWarning("cannot create the data directory " + dir.string() + " (" +
+                       (ec ? ec.message() : std::string("not a directory")) +
+                       "): progress is kept in memory for this run");
+            openInMemory({});
+            return;
+        }
+    }
+    // access() sees a read-only mount even for root, whom permission bits do
+    // not stop.
+    const std::string dirName = dir.empty() ? "." : dir.string();
+    const fs::file_status status = fs::status(path, ec);
+    if (access(dirName.c_str(), W_OK | X_OK) != 0 ||
+        (fs::is_regular_file(status) && access(path.c_str(), R_OK | W_OK) != 0)) {
+        const int error = errno;
+        logWarning("cannot write the progress store " + path + " (" + std::strerror(error) +
+                   "): progress is kept in memory for this run");
+        openInMemory(salvageEntries(path));
+        return;
+    }
+
+    std::string why;
+    const OpenResult result = openFile(path, why);
+    if (result == OpenResult::Ok) return;
+    closeConnection();
+    if (result == OpenResult::Unusable) {
+        logWarning("cannot open the progress store " + path + " (" + why +
+                   "): progress is kept in memory for this run");
+        openInMemory(salvageEntries(path));
+        return;
+    }
+
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+        logWarning("the progress store " + path + " cannot be read (" + why +
+                   ") nor moved aside: progress is kept in memory for this run");
+        openInMemory({});
+        return;
+    }
+    logWarning("the progress store " + path + " cannot be read (" + why + "): moved it aside to " + aside +
+               " and started a fresh one");
+    if (openFile(path, why) == OpenResult::Ok) return;
+    closeConnection();
+    logWarning("cannot start a fresh progress store " + path + " (" + why +
+               "): progress is kept in memory for this run");
+    openInMemory({});
+}
+
+KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& why) {
+    why.clear();
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        const OpenResult created = createFile(path, why);
+        if (created != OpenResult::Ok) return created;
+    } else if (!fs::is_regular_file(status)) {
+        why = "it is not a file";
+        return OpenResult::Broken;
+    }
+
+    auto fail = [&](int rc, const std::string& what) {
+        why = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return isFileBroken(rc) ? OpenResult::Broken : OpenResult::Unusable;
+    };
+    int rc = sqlite3_open_v2(sqliteName(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file is judged ours, closing must not checkpoint into it: a
+    // broken file goes aside exactly as it was, -wal and all.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, kOpenWaitMs);
+
+    // Writable, so that the first read rolls back the hot journal or
+    // recovers the WAL a kill left, under SQLite's own locks; a read-only
+    // connection can do neither and would find fault with a sound file.
+    std::vector<std::string> rows;
+    if (!queryColumn(db_, "PRAGMA quick_check", rows, rc)) return fail(rc, "integrity check");
+    if (rows.size() != 1 || rows[0] != "ok") {
+        why = "integrity check: " + (rows.empty() ? "no answer" : rows[0]);
+        return OpenResult::Broken;
+    }
+    const Schema schema = judgeSchema(db_, why, rc);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    if (schema == Schema::Foreign) return OpenResult::Broken;
+
+    rows.clear();
+    if (!queryColumn(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, "journal mode");
+    if (rows.empty() || rows[0] != "wal") {
+        why = "the file system offers no write-ahead log";
+        return OpenResult::Unusable;
+    }
+    if (!queryColumn(db_, "PRAGMA synchronous=FULL", rows, rc)) return fail(rc, "synchronous");
+    // An empty file (made by an older build, or by another program's empty
+    // open) becomes a store in place, in one transaction.
+    if (schema == Schema::Empty && !createEntries(db_, initialEntries_)) return fail(sqlite3_errcode(db_), "create");
+    if (!prepareStatements(why)) return OpenResult::Unusable;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
+    persistent_ = true;
+    return OpenResult::Ok;
+}
+
+// Builds the store under the build name and renames it into place, so that
+// a kill at any moment leaves no store or a whole one. The build is closed
+// before the rename, which checkpoints its log into it and deletes the -wal
+// and -shm; synced before and after, so a power cut cannot reorder them.
+KeyValueStore::OpenResult KeyValueStore::createFile(const std::string& path, std::string& why) {
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? "." : parent.string();
+    const BuildLock building(dir);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return OpenResult::Ok;  // another copy built it meanwhile
+    removeBuildLeftovers(path);
+
+    const std::string built = path + kBuildSuffix;
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    int rc = sqlite3_open_v2(sqliteName(built).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK && queryColumn(db, "PRAGMA journal_mode=WAL", rows, rc) && !rows.empty() &&
+              rows[0] == "wal" && queryColumn(db, "PRAGMA synchronous=FULL", rows, rc) &&
+              createEntries(db, initialEntries_);
+    if (!ok) why = std::string("create: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = false;
+        why = "create: cannot close the new file";
+    }
+    if (ok && (fs::exists(built + "-wal", ec) || fs::exists(built + "-shm", ec))) {
+        ok = false;
+        why = "create: the new file's log stayed behind";
+    }
+    if (ok && !syncPath(built, O_RDONLY)) {
+        ok = false;
+        why = std::string("create: sync: ") + std::strerror(errno);
+    }
+    if (ok && std::rename(built.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = std::string("create: rename: ") + std::strerror(errno);
+    }
+    if (!ok) {
+        removeBuildLeftovers(path);
+        return OpenResult::Unusable;
+    }
+    syncPath(dir, O_RDONLY | O_DIRECTORY);
+    return OpenResult::Ok;
+}
+
+bool KeyValueStore::prepareStatements(std::string& why) {
+    auto s = std::make_unique<Statements>();
+    if (sqlite3_prepare_v2(db_, kSelectOne, -1, &s->get, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kUpsert, -1, &s->set, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kSelectAll, -1, &s->all, nullptr) != SQLITE_OK) {
+        why = std::string("prepare: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    statements_ = std::move(s);
+    return true;
+}
+
+void KeyValueStore::openInMemory(const std::vector<Entry>& carried) {
+    std::string why = "open";
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !createEntries(db_, initialEntries_) ||
+        !insertEntries(db_, kUpsert, carried) || !prepareStatements(why)) {
+        logError("cannot keep progress even in memory (" + why + ")");
+        closeConnection();
+    }
+}
+
+}  // namespace eng
