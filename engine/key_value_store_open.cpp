@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -79,6 +80,30 @@ std::string normalisedSql(const std::string& sql) {
 
 enum class Schema { Ours, Empty, Foreign };
 
+// The columns SQLite made of a table's statement, as "name type pk, ...".
+// Quotes can hide a column list from normalisedSql(): settings("key TEXT
+// PRIMARY KEY, value" TEXT) has one column, and key "TEXT PRIMARY KEY" is no
+// primary key.
+std::string columnsOf(sqlite3* db, const char* table, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)", -1,
+                            &s, nullptr);
+    if (rc != SQLITE_OK) return "";
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    std::string columns;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string type = columnText(s, 1);
+        for (char& c : type) c = char(std::tolower(static_cast<unsigned char>(c)));
+        // A column that refuses a null or has a default shows as "-".
+        const bool plain = sqlite3_column_int(s, 2) == 0 && sqlite3_column_int(s, 3) == 1;
+        columns += (columns.empty() ? "" : ", ") + columnText(s, 0) + " " + type + " " +
+                   (plain ? columnText(s, 4) : std::string("-"));
+    }
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return columns;
+}
+
 // Only our tables, exactly as made: the entries table, and the settings
 // table the game may keep beside it. Anything more (another table, a view,
 // a trigger, an index, a CHECK, a default, a collation) could change or
@@ -87,34 +112,45 @@ Schema judgeSchema(sqlite3* db, std::string& why, int& rc) {
     struct Table {
         const char* name;
         std::string sql;
+        const char* columns;
     };
-    static const Table kTables[] = {{"entries", normalisedSql(kCreateTable)},
-                                    {"settings", normalisedSql(kSettingsTable)}};
+    static const Table kTables[] = {
+        {"entries", normalisedSql(kCreateTable), "key text 1, type text 0, value integer 0"},
+        {"settings", normalisedSql(kSettingsTable), "key text 1, value text 0"}};
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
     if (rc != SQLITE_OK) return Schema::Foreign;
-    bool hasEntries = false;
+    std::vector<const Table*> tables;
     std::string stranger;
     while (stranger.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         const std::string type = columnText(s, 0), name = columnText(s, 1);
         const bool noSql = sqlite3_column_type(s, 2) == SQLITE_NULL;
         bool known = false;
         for (const Table& t : kTables) {
-            if (type == "table" && name == t.name && !noSql && normalisedSql(columnText(s, 2)) == t.sql) known = true;
+            if (type == "table" && name == t.name && !noSql && normalisedSql(columnText(s, 2)) == t.sql) {
+                known = true;
+                tables.push_back(&t);
+            }
             // The index SQLite makes for a primary key has no statement.
             if (type == "index" && name == std::string("sqlite_autoindex_") + t.name + "_1" && noSql) known = true;
         }
         if (!known) stranger = "it holds a " + type + " \"" + name + "\" that is not ours";
-        hasEntries = hasEntries || (known && name == "entries");
     }
     sqlite3_finalize(s);
+    if (stranger.empty() && rc != SQLITE_DONE) return Schema::Foreign;
+    for (size_t i = 0; stranger.empty() && i < tables.size(); ++i) {
+        const std::string columns = columnsOf(db, tables[i]->name, rc);
+        if (rc != SQLITE_OK) return Schema::Foreign;
+        if (columns != tables[i]->columns)
+            stranger = std::string("its table \"") + tables[i]->name + "\" has columns that are not ours";
+    }
     if (!stranger.empty()) {
         why = stranger;
         rc = SQLITE_OK;
         return Schema::Foreign;
     }
-    if (rc != SQLITE_DONE) return Schema::Foreign;
     rc = SQLITE_OK;
+    const bool hasEntries = std::any_of(tables.begin(), tables.end(), [](const Table* t) { return t == &kTables[0]; });
     return hasEntries ? Schema::Ours : Schema::Empty;
 }
 

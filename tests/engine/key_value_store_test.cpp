@@ -257,6 +257,19 @@ const BrokenCase kBrokenCases[] = {
          writeRealStore(p, 3);
          execSql(p, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
      }},
+    // Quotes that read as our statement once they are set aside.
+    {"entries whose quoted name hides the columns",
+     [](const fs::path& p) { execSql(p, "CREATE TABLE entries(\"key TEXT PRIMARY KEY, type TEXT, value\" INTEGER)"); }},
+    {"settings whose quoted name hides the columns",
+     [](const fs::path& p) {
+         writeRealStore(p, 3);
+         execSql(p, "CREATE TABLE settings([key TEXT PRIMARY KEY, value] TEXT)");
+     }},
+    {"settings whose key is no primary key",
+     [](const fs::path& p) {
+         writeRealStore(p, 3);
+         execSql(p, "CREATE TABLE settings(key \"TEXT PRIMARY KEY\", value TEXT)");
+     }},
 };
 
 TEST_F(StoreFiles, UnreadableFileIsSetAsideAndAFreshStoreStarts) {
