@@ -1,5 +1,6 @@
-// The store's reads and writes: typed values by key, writes that go to the
-// file together, and writes that wait in memory for a busy file.
+// The store's reads and writes: typed entries and text settings by key,
+// writes that go to the file together, and writes that wait in memory for a
+// busy file.
 #include "engine/key_value_store.h"
 
 #include <sqlite3.h>
@@ -34,9 +35,9 @@ void KeyValueStore::setInitialEntries(std::vector<Entry> entries) { initialEntri
 void KeyValueStore::close() {
     if (db_ && !pending_.empty()) savePending(begin(kCloseWaitMs));
     if (!pending_.empty())
-        logWarning("closing the progress store " + path_ + " with " + std::to_string(pending_.size()) +
-                   " entries it could not save");
-    pending_.clear();
+        logWarning("closing the progress store " + path_ + " with " + std::to_string(pending_.entries.size()) +
+                   " entries and " + std::to_string(pending_.settings.size()) + " settings it could not save");
+    pending_ = {};
     failing_ = false;
     if (retryTimer_) retryTimer_->unschedule(kRetryKey);
     closeConnection();
@@ -52,12 +53,12 @@ bool KeyValueStore::read(const std::string& key, long long& value) {
     ensureOpen();
     for (const Writes* writes : {static_cast<const Writes*>(batch_), static_cast<const Writes*>(&pending_)}) {
         if (!writes) continue;
-        if (const auto it = writes->find(key); it != writes->end()) {
+        if (const auto it = writes->entries.find(key); it != writes->entries.end()) {
             value = it->second.value;
             return true;
         }
     }
-    if (!statements_ || !isTextKey(key)) return false;
+    if (!statements_ || !isText(key)) return false;
     sqlite3_stmt* s = statements_->get;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
@@ -78,15 +79,58 @@ bool KeyValueStore::read(const std::string& key, long long& value) {
 }
 
 void KeyValueStore::write(const std::string& key, Type type, long long value) {
-    if (!isTextKey(key)) {
+    if (!isText(key)) {
         logWarning("not saving a progress entry whose key is not text");
         return;
     }
     if (batch_) {
-        (*batch_)[key] = {type, value};
+        batch_->entries[key] = {type, value};
         return;
     }
     writeTogether([&] { write(key, type, value); });
+}
+
+// Another copy of the game may have given the file its settings table since
+// we last looked.
+bool KeyValueStore::hasSettingStatements() {
+    return statements_ && (statements_->getSetting || prepareSettingStatements());
+}
+
+std::optional<std::string> KeyValueStore::getSetting(const std::string& key) {
+    ensureOpen();
+    for (const Writes* writes : {static_cast<const Writes*>(batch_), static_cast<const Writes*>(&pending_)}) {
+        if (!writes) continue;
+        if (const auto it = writes->settings.find(key); it != writes->settings.end()) return it->second;
+    }
+    if (!isText(key) || !hasSettingStatements()) return std::nullopt;
+    sqlite3_stmt* s = statements_->getSetting;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    std::optional<std::string> found;
+    if (rc == SQLITE_ROW) {
+        if (const char* problem = settingProblem(s, 0)) {
+            logWarning("the setting \"" + key + "\" reads as absent: " + problem);
+        } else {
+            found = columnText(s, 0);
+        }
+    } else if (rc != SQLITE_DONE) {
+        logWarning("cannot read the setting \"" + key + "\": " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return found;
+}
+
+void KeyValueStore::setSetting(const std::string& key, const std::string& value) {
+    if (!isText(key) || !isText(value)) {
+        logWarning("not saving a setting whose key or value is not text");
+        return;
+    }
+    if (batch_) {
+        batch_->settings[key] = value;
+        return;
+    }
+    writeTogether([&] { setSetting(key, value); });
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -117,7 +161,8 @@ void KeyValueStore::writeTogether(const std::function<void()>& writes) {
     batch_ = &batch;
     writes();
     batch_ = nullptr;
-    for (auto& [key, value] : batch) pending_.insert_or_assign(key, value);
+    for (auto& [key, value] : batch.entries) pending_.entries.insert_or_assign(key, value);
+    for (auto& [key, value] : batch.settings) pending_.settings.insert_or_assign(key, std::move(value));
     savePending(notBegun);
 }
 
@@ -142,7 +187,7 @@ std::string KeyValueStore::begin(int waitMs) {
 void KeyValueStore::savePending(const std::string& notBegun) {
     if (!db_) return;
     bool saved = notBegun.empty();
-    for (auto it = pending_.begin(); saved && it != pending_.end(); ++it) {
+    for (auto it = pending_.entries.begin(); saved && it != pending_.entries.end(); ++it) {
         sqlite3_stmt* s = statements_->set;
         sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, typeName(it->second.type), -1, SQLITE_STATIC);
@@ -151,11 +196,29 @@ void KeyValueStore::savePending(const std::string& notBegun) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
+    // An older file that could not be given the settings table at open gets
+    // it with the first setting it takes. Should the transaction then fail,
+    // the table goes with it, and so must the statements made for it.
+    bool madeStatements = false;
+    if (saved && !pending_.settings.empty() && !statements_->setSetting) {
+        saved = sqlite3_exec(db_, kSettingsTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                prepareSettingStatements();
+        madeStatements = saved;
+    }
+    for (auto it = pending_.settings.begin(); saved && it != pending_.settings.end(); ++it) {
+        sqlite3_stmt* s = statements_->setSetting;
+        sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, it->second.data(), static_cast<int>(it->second.size()), SQLITE_TRANSIENT);
+        saved = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
     saved = saved && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::string error = notBegun.empty() ? sqlite3_errmsg(db_) : notBegun;
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!saved && madeStatements) statements_->forgetSettings();
     if (saved) {
-        pending_.clear();
+        pending_ = {};
         if (failing_) logInfo("the progress store " + path_ + " saves again");
         failing_ = false;
         if (retryTimer_) retryTimer_->unschedule(kRetryKey);
@@ -184,13 +247,26 @@ std::vector<KeyValueStore::Entry> KeyValueStore::allEntries() {
 
 int KeyValueStore::ignoredEntryCount() {
     ensureOpen();
-    return statements_ ? readRows(statements_->all).ignored : 0;
+    if (!statements_) return 0;
+    const int entries = readRows(statements_->all).ignored;
+    return entries + (hasSettingStatements() ? readSettingRows(statements_->allSettings).ignored : 0);
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::pendingEntries() const {
     std::vector<Entry> entries;
-    for (const auto& [key, value] : pending_) entries.push_back({key, value.type, value.value});
+    for (const auto& [key, value] : pending_.entries) entries.push_back({key, value.type, value.value});
     return entries;
+}
+
+std::map<std::string, std::string> KeyValueStore::allSettings() {
+    ensureOpen();
+    std::map<std::string, std::string> settings;
+    if (hasSettingStatements()) settings = readSettingRows(statements_->allSettings).settings;
+    for (const Writes* writes : {static_cast<const Writes*>(&pending_), static_cast<const Writes*>(batch_)}) {
+        if (!writes) continue;
+        for (const auto& [key, value] : writes->settings) settings.insert_or_assign(key, value);
+    }
+    return settings;
 }
 
 }  // namespace eng

@@ -6,13 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "engine/file_utils.h"
 #include "engine/key_value_store.h"
@@ -78,7 +79,12 @@ std::string normalisedSql(const std::string& sql) {
     return out;
 }
 
-enum class Schema { Ours, Empty, Foreign };
+// Which of our tables a file holds, or that it holds more than ours.
+struct Shape {
+    bool foreign = false;
+    bool entries = false;
+    bool settings = false;
+};
 
 // The columns SQLite made of a table's statement, as "name type pk, ...".
 // Quotes can hide a column list from normalisedSql(): settings("key TEXT
@@ -105,21 +111,24 @@ std::string columnsOf(sqlite3* db, const char* table, int& rc) {
 }
 
 // Only our tables, exactly as made: the entries table, and the settings
-// table the game may keep beside it. Anything more (another table, a view,
-// a trigger, an index, a CHECK, a default, a collation) could change or
-// refuse what we write, so the file is not ours.
-Schema judgeSchema(sqlite3* db, std::string& why, int& rc) {
+// table beside it. Anything more (another table, a view, a trigger, an
+// index, a CHECK, a default, a collation) could change or refuse what we
+// write, so the file is not ours.
+Shape judgeSchema(sqlite3* db, std::string& why, int& rc) {
     struct Table {
         const char* name;
         std::string sql;
         const char* columns;
+        bool Shape::*found;
     };
     static const Table kTables[] = {
-        {"entries", normalisedSql(kCreateTable), "key text 1, type text 0, value integer 0"},
-        {"settings", normalisedSql(kSettingsTable), "key text 1, value text 0"}};
+        {"entries", normalisedSql(kCreateTable), "key text 1, type text 0, value integer 0", &Shape::entries},
+        {"settings", normalisedSql(kSettingsTable), "key text 1, value text 0", &Shape::settings}};
+    Shape shape;
+    shape.foreign = true;
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
-    if (rc != SQLITE_OK) return Schema::Foreign;
+    if (rc != SQLITE_OK) return shape;
     std::vector<const Table*> tables;
     std::string stranger;
     while (stranger.empty() && (rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -137,21 +146,21 @@ Schema judgeSchema(sqlite3* db, std::string& why, int& rc) {
         if (!known) stranger = "it holds a " + type + " \"" + name + "\" that is not ours";
     }
     sqlite3_finalize(s);
-    if (stranger.empty() && rc != SQLITE_DONE) return Schema::Foreign;
+    if (stranger.empty() && rc != SQLITE_DONE) return shape;
     for (size_t i = 0; stranger.empty() && i < tables.size(); ++i) {
         const std::string columns = columnsOf(db, tables[i]->name, rc);
-        if (rc != SQLITE_OK) return Schema::Foreign;
+        if (rc != SQLITE_OK) return shape;
         if (columns != tables[i]->columns)
             stranger = std::string("its table \"") + tables[i]->name + "\" has columns that are not ours";
     }
+    rc = SQLITE_OK;
     if (!stranger.empty()) {
         why = stranger;
-        rc = SQLITE_OK;
-        return Schema::Foreign;
+        return shape;
     }
-    rc = SQLITE_OK;
-    const bool hasEntries = std::any_of(tables.begin(), tables.end(), [](const Table* t) { return t == &kTables[0]; });
-    return hasEntries ? Schema::Ours : Schema::Empty;
+    shape.foreign = false;
+    for (const Table* t : tables) shape.*(t->found) = true;
+    return shape;
 }
 
 bool insertEntries(sqlite3* db, const char* insert, const std::vector<KeyValueStore::Entry>& entries) {
@@ -169,16 +178,36 @@ bool insertEntries(sqlite3* db, const char* insert, const std::vector<KeyValueSt
     return ok;
 }
 
-// The entries table with the initial entries, in one transaction. Another
-// copy of the game may have made them a moment before: what it holds stays.
-bool createEntries(sqlite3* db, const std::vector<KeyValueStore::Entry>& initial) {
+bool insertSettings(sqlite3* db, const std::map<std::string, std::string>& settings) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, kSettingUpsert, -1, &s, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const auto& [key, value] : settings) {
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// Runs make in a transaction of its own, committed only when make succeeds.
+bool inOneTransaction(sqlite3* db, const std::function<bool()>& make) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_exec(db, kCreateTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        insertEntries(db, kInsertMissing, initial) &&
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
+    if (make() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+// Both tables with the initial entries, in one transaction. Another copy of
+// the game may have made them a moment before: what it holds stays.
+bool createTables(sqlite3* db, const std::vector<KeyValueStore::Entry>& initial) {
+    return inOneTransaction(db, [&] {
+        return sqlite3_exec(db, kCreateTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(db, kSettingsTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               insertEntries(db, kInsertMissing, initial);
+    });
 }
 
 std::string utcStamp() {
@@ -248,9 +277,24 @@ private:
     int fd_;
 };
 
+}  // namespace
+
+void KeyValueStore::ensureOpen() {
+    if (db_) return;
+    const std::string& dir = FileUtils::dataDirectory();
+    open(dir.empty() ? std::string() : (fs::path(dir) / kFileName).string());
+}
+
+void KeyValueStore::closeConnection() {
+    statements_.reset();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
 // Whatever a file we may not write still lets us read, so that a read-only
-// data directory shows the player's progress all the same.
-std::vector<KeyValueStore::Entry> salvageEntries(const std::string& path) {
+// data directory shows the player's progress and settings all the same.
+KeyValueStore::Salvage KeyValueStore::salvage(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
     std::string uri = "file:";
@@ -268,31 +312,21 @@ std::vector<KeyValueStore::Entry> salvageEntries(const std::string& path) {
     // file alone (immutable) still holds everything up to the last checkpoint.
     for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
         sqlite3* db = nullptr;
-        std::vector<KeyValueStore::Entry> entries;
+        Salvage found;
         if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_stmt* all = nullptr;
-            if (sqlite3_prepare_v2(db, kSelectAll, -1, &all, nullptr) == SQLITE_OK) entries = readRows(all).entries;
+            if (sqlite3_prepare_v2(db, kSelectAll, -1, &all, nullptr) == SQLITE_OK)
+                found.entries = readRows(all).entries;
+            sqlite3_finalize(all);
+            all = nullptr;
+            if (sqlite3_prepare_v2(db, kSelectAllSettings, -1, &all, nullptr) == SQLITE_OK)
+                found.settings = readSettingRows(all).settings;
             sqlite3_finalize(all);
         }
         sqlite3_close(db);
-        if (!entries.empty()) return entries;
+        if (!found.entries.empty() || !found.settings.empty()) return found;
     }
     return {};
-}
-
-}  // namespace
-
-void KeyValueStore::ensureOpen() {
-    if (db_) return;
-    const std::string& dir = FileUtils::dataDirectory();
-    open(dir.empty() ? std::string() : (fs::path(dir) / kFileName).string());
-}
-
-void KeyValueStore::closeConnection() {
-    statements_.reset();
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-    persistent_ = false;
 }
 
 // Ok: open and checked. Broken: the file is at fault (corrupt, foreign) and
@@ -330,7 +364,7 @@ void KeyValueStore::open(const std::string& path) {
         const int error = errno;
         logWarning("cannot write the progress store " + path + " (" + std::strerror(error) +
                    "): progress is kept in memory for this run");
-        openInMemory(salvageEntries(path));
+        openInMemory(salvage(path));
         return;
     }
 
@@ -341,7 +375,7 @@ void KeyValueStore::open(const std::string& path) {
     if (result == OpenResult::Unusable) {
         logWarning("cannot open the progress store " + path + " (" + why +
                    "): progress is kept in memory for this run");
-        openInMemory(salvageEntries(path));
+        openInMemory(salvage(path));
         return;
     }
 
@@ -394,9 +428,9 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
         why = "integrity check: " + (rows.empty() ? "no answer" : rows[0]);
         return OpenResult::Broken;
     }
-    const Schema schema = judgeSchema(db_, why, rc);
+    const Shape shape = judgeSchema(db_, why, rc);
     if (rc != SQLITE_OK) return fail(rc, "schema");
-    if (schema == Schema::Foreign) return OpenResult::Broken;
+    if (shape.foreign) return OpenResult::Broken;
 
     rows.clear();
     if (!queryColumn(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, "journal mode");
@@ -407,11 +441,21 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
     if (!queryColumn(db_, "PRAGMA synchronous=FULL", rows, rc)) return fail(rc, "synchronous");
     // An empty file (made by an older build, or by another program's empty
     // open) becomes a store in place, in one transaction.
-    if (schema == Schema::Empty && !createEntries(db_, initialEntries_)) return fail(sqlite3_errcode(db_), "create");
+    if (!shape.entries && !createTables(db_, initialEntries_)) return fail(sqlite3_errcode(db_), "create");
     if (!prepareStatements(why)) return OpenResult::Unusable;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(db_, kWriteWaitMs);
     persistent_ = true;
+    // An older build's store gains the settings table. Its entries do not
+    // need it: a file we cannot write now still opens, and the first setting
+    // that reaches it makes the table.
+    if (shape.entries && !shape.settings && !inOneTransaction(db_, [&] {
+            return sqlite3_exec(db_, kSettingsTableIfMissing, nullptr, nullptr, nullptr) == SQLITE_OK;
+        })) {
+        logInfo("cannot add the settings table to " + path + " now (" + sqlite3_errmsg(db_) +
+                "): settings are saved once it can be");
+    }
+    prepareSettingStatements();
     return OpenResult::Ok;
 }
 
@@ -433,7 +477,7 @@ KeyValueStore::OpenResult KeyValueStore::createFile(const std::string& path, std
     int rc = sqlite3_open_v2(sqliteName(built).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK && queryColumn(db, "PRAGMA journal_mode=WAL", rows, rc) && !rows.empty() &&
               rows[0] == "wal" && queryColumn(db, "PRAGMA synchronous=FULL", rows, rc) &&
-              createEntries(db, initialEntries_);
+              createTables(db, initialEntries_);
     if (!ok) why = std::string("create: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         ok = false;
@@ -471,10 +515,23 @@ bool KeyValueStore::prepareStatements(std::string& why) {
     return true;
 }
 
-void KeyValueStore::openInMemory(const std::vector<Entry>& carried) {
+// Fails, and leaves them unprepared, while the file has no settings table.
+bool KeyValueStore::prepareSettingStatements() {
+    if (!statements_) return false;
+    statements_->forgetSettings();
+    if (sqlite3_prepare_v2(db_, kSelectSetting, -1, &statements_->getSetting, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, kSettingUpsert, -1, &statements_->setSetting, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, kSelectAllSettings, -1, &statements_->allSettings, nullptr) == SQLITE_OK)
+        return true;
+    statements_->forgetSettings();
+    return false;
+}
+
+void KeyValueStore::openInMemory(const Salvage& carried) {
     std::string why = "open";
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !createEntries(db_, initialEntries_) ||
-        !insertEntries(db_, kUpsert, carried) || !prepareStatements(why)) {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !createTables(db_, initialEntries_) ||
+        !insertEntries(db_, kUpsert, carried.entries) || !insertSettings(db_, carried.settings) ||
+        !prepareStatements(why) || !prepareSettingStatements()) {
         logError("cannot keep progress even in memory (" + why + ")");
         closeConnection();
     }

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -181,6 +182,26 @@ void writeRealStore(const fs::path& p, int entries) {
     execSql(p, (sql + "COMMIT;").c_str());
 }
 
+// A store as builds before the settings table left it: the entries table
+// alone, in WAL, made by SQLite directly.
+void writeOlderStore(const fs::path& p, int entries) {
+    std::string sql =
+        "PRAGMA journal_mode=WAL; BEGIN;"
+        "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT, value INTEGER);";
+    for (int i = 0; i < entries; ++i)
+        sql += "INSERT INTO entries VALUES('LevelNo" + std::to_string(i) + "', 'integer', " + std::to_string(i) + ");";
+    execSql(p, (sql + "COMMIT;").c_str());
+}
+
+// An older store beside a settings table of the given columns (what follows
+// "CREATE TABLE settings"), holding the sound setting where it has columns
+// for one.
+void spoilSettings(const fs::path& p, const std::string& columns, bool holdsSound = true) {
+    writeOlderStore(p, 3);
+    execSql(p, ("CREATE TABLE settings" + columns).c_str());
+    if (holdsSound) execSql(p, "INSERT INTO settings(key, value) VALUES('sound', 'off')");
+}
+
 const BrokenCase kBrokenCases[] = {
     {"garbage", [](const fs::path& p) { writeBytes(p, std::string(5000, '\x5a')); }},
     {"text file", [](const fs::path& p) { writeBytes(p, "UnlockLevel1=true\nLevelNo1=3\n"); }},
@@ -252,24 +273,44 @@ const BrokenCase kBrokenCases[] = {
          writeRealStore(p, 3);
          execSql(p, "CREATE TABLE log(id INTEGER PRIMARY KEY AUTOINCREMENT, line TEXT); DROP TABLE log");
      }},
-    {"settings of another shape",
+    // Our entries beside a settings table we did not make, each holding a
+    // setting the fresh store must not show.
+    {"settings refusing a null",
+     [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY, value TEXT NOT NULL)"); }},
+    {"settings without a primary key", [](const fs::path& p) { spoilSettings(p, "(key TEXT, value TEXT)"); }},
+    {"settings of blobs", [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY, value BLOB)"); }},
+    {"settings with a third column",
+     [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY, value TEXT, at INTEGER)"); }},
+    {"settings without a rowid",
+     [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID"); }},
+    {"settings with a default",
+     [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY, value TEXT DEFAULT 'on')"); }},
+    {"settings whose keys merge",
+     [](const fs::path& p) { spoilSettings(p, "(key TEXT PRIMARY KEY COLLATE NOCASE, value TEXT)"); }},
+    {"settings whose quoted name hides the columns",
+     [](const fs::path& p) { spoilSettings(p, "([key TEXT PRIMARY KEY, value] TEXT)", false); }},
+    {"settings whose key is no primary key",
+     [](const fs::path& p) { spoilSettings(p, "(key \"TEXT PRIMARY KEY\", value TEXT)"); }},
+    {"a trigger on our settings",
      [](const fs::path& p) {
          writeRealStore(p, 3);
-         execSql(p, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+         execSql(p,
+                 "INSERT INTO settings VALUES('sound', 'off');"
+                 "CREATE TRIGGER loud BEFORE UPDATE ON settings BEGIN SELECT RAISE(IGNORE); END");
+     }},
+    {"an index on our settings",
+     [](const fs::path& p) {
+         writeRealStore(p, 3);
+         execSql(p, "INSERT INTO settings VALUES('sound', 'off'); CREATE INDEX byValue ON settings(value)");
+     }},
+    {"a view in the settings table's place",
+     [](const fs::path& p) {
+         writeOlderStore(p, 3);
+         execSql(p, "CREATE VIEW settings AS SELECT 'sound' AS key, 'off' AS value");
      }},
     // Quotes that read as our statement once they are set aside.
     {"entries whose quoted name hides the columns",
      [](const fs::path& p) { execSql(p, "CREATE TABLE entries(\"key TEXT PRIMARY KEY, type TEXT, value\" INTEGER)"); }},
-    {"settings whose quoted name hides the columns",
-     [](const fs::path& p) {
-         writeRealStore(p, 3);
-         execSql(p, "CREATE TABLE settings([key TEXT PRIMARY KEY, value] TEXT)");
-     }},
-    {"settings whose key is no primary key",
-     [](const fs::path& p) {
-         writeRealStore(p, 3);
-         execSql(p, "CREATE TABLE settings(key \"TEXT PRIMARY KEY\", value TEXT)");
-     }},
 };
 
 TEST_F(StoreFiles, UnreadableFileIsSetAsideAndAFreshStoreStarts) {
@@ -289,7 +330,9 @@ TEST_F(StoreFiles, UnreadableFileIsSetAsideAndAFreshStoreStarts) {
             store.open(path_);
             EXPECT_TRUE(store.isPersistent());
             EXPECT_TRUE(store.allEntries().empty());
+            EXPECT_TRUE(store.allSettings().empty());
             store.setBoolForKey("UnlockLevel1", true);
+            store.setSetting("sound", "on");
         }
         const std::string log = ::testing::internal::GetCapturedStderr();
 
@@ -309,6 +352,7 @@ TEST_F(StoreFiles, UnreadableFileIsSetAsideAndAFreshStoreStarts) {
         KeyValueStore reopened;
         reopened.open(path_);
         EXPECT_TRUE(reopened.getBoolForKey("UnlockLevel1"));
+        EXPECT_EQ(reopened.getSetting("sound"), "on");
         EXPECT_EQ(setAside(), aside);
     }
 }
@@ -347,9 +391,16 @@ TEST_F(StoreFiles, OwnFilesOpenInPlaceAndSave) {
         const char* sound;
     } cases[] = {
         {"our table", [](const fs::path& p) { writeRealStore(p, 3); }, 1, ""},
-        {"our table beside the settings table",
+        {"our tables with a setting",
          [](const fs::path& p) {
              writeRealStore(p, 3);
+             execSql(p, "INSERT INTO settings VALUES('sound', 'off')");
+         },
+         1, "off"},
+        {"an older build's table", [](const fs::path& p) { writeOlderStore(p, 3); }, 1, ""},
+        {"an older build's table beside the settings table",
+         [](const fs::path& p) {
+             writeOlderStore(p, 3);
              execSql(p,
                      "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings VALUES('sound', "
                      "'off')");
@@ -357,7 +408,7 @@ TEST_F(StoreFiles, OwnFilesOpenInPlaceAndSave) {
          1, "off"},
         {"the settings table as another tool spells it",
          [](const fs::path& p) {
-             writeRealStore(p, 3);
+             writeOlderStore(p, 3);
              execSql(p, "create table if not exists \"settings\" (\n  key text primary key ,  value text\n)");
          },
          1, ""},
@@ -496,8 +547,23 @@ TEST_F(StoreFiles, DataDirectoryThatCannotBeCreatedKeepsProgressInMemory) {
     EXPECT_EQ(store.getIntegerForKey("LevelNo1"), 3);
 }
 
-// A read-only bind mount in a private mount namespace: the only way to stop
-// root from writing. The child reports what it found through its exit code.
+// Runs body in a forked child that sees target (a directory or a file) as a
+// read-only bind mount in a private mount namespace: the only way to stop
+// root from writing. Returns the child's exit status, or kNoNamespace when
+// this machine allows no such namespace.
+constexpr int kNoNamespace = 77;
+int runWithReadOnly(const fs::path& target, const std::function<int()>& body) {
+    return runInChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            return kNoNamespace;
+        }
+        return body();
+    });
+}
+
+// The child reports what it found through its exit code.
 TEST_F(StoreFiles, ReadOnlyDataDirectoryKeepsProgressInMemoryWithWhatItHad) {
     writeRealStore(path_, 0);
     {
@@ -509,13 +575,7 @@ TEST_F(StoreFiles, ReadOnlyDataDirectoryKeepsProgressInMemoryWithWhatItHad) {
     const auto before = fs::directory_iterator(dir_);
     const size_t filesBefore = std::distance(fs::begin(before), fs::end(before));
 
-    constexpr int kNoNamespace = 77;
-    const int status = runInChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            return kNoNamespace;
-        }
+    const int status = runWithReadOnly(dir_, [&] {
         KeyValueStore store;
         store.open(path_);
         if (store.isPersistent()) return 1;
@@ -640,6 +700,7 @@ TEST_F(StoreFiles, AKillWhileTheFileIsFirstMadeLeavesAWholeStoreOrNone) {
             ++outcomes["store in place"];
             EXPECT_EQ(queryText(path_, "PRAGMA journal_mode"), "wal");
             EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'UnlockLevel1'"), "1");
+            EXPECT_EQ(queryText(path_, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'"), "1");
         } else {
             ++outcomes[building ? "build under way" : "nothing yet"];
         }
@@ -749,6 +810,529 @@ TEST_F(StoreFiles, AWriteThatMeetsALockWaitsWholeAndLandsLater) {
         EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'UnlockLevel3'"), "1");
     }
     Director::getInstance()->reset();
+}
+
+// --- Settings: text by key in the settings table, beside the entries ---
+
+// The settings table's statement as the file keeps it, or "" without one.
+std::string settingsTableOf(const fs::path& p) {
+    return queryText(p, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'");
+}
+
+// Every row of the entries table, as SQLite quotes it, in the order of the
+// rows themselves.
+std::string entryRowsOf(const fs::path& p) {
+    return queryText(p,
+                     "SELECT group_concat(row, '; ') FROM (SELECT quote(rowid) || ' ' || quote(key) || ' ' || "
+                     "quote(type) || ' ' || quote(value) AS row FROM entries ORDER BY rowid)");
+}
+
+constexpr const char* kSettingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)";
+
+TEST_F(StoreFiles, AFreshStoreHasTheSettingsTableAndNoSettings) {
+    const struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"no file yet", [](const fs::path&) {}},
+        {"an empty file", [](const fs::path& p) { writeBytes(p, ""); }},
+        {"a database without tables", [](const fs::path& p) { execSql(p, "PRAGMA user_version = 1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(path_);
+        KeyValueStore store;
+        store.open(path_);
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_TRUE(store.allSettings().empty());
+        EXPECT_EQ(store.getSetting("sound"), std::nullopt);
+        EXPECT_EQ(store.ignoredEntryCount(), 0);
+        EXPECT_EQ(settingsTableOf(path_), kSettingsTable);
+        EXPECT_EQ(queryText(path_, "SELECT count(*) FROM settings"), "0");
+    }
+}
+
+// A store an older build left, its rows (some of them ones no read returns)
+// in the main file, or still in the log when that build was killed. It
+// opens in place, gains the settings table, and keeps every entry row as it
+// was, rowid and all.
+TEST_F(StoreFiles, AnOlderStoreGainsTheSettingsTableWithItsEntriesAsTheyWere) {
+    const std::string rows =
+        "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT, value INTEGER);"
+        "INSERT INTO entries VALUES('UnlockLevel1', 'bool', 1);"
+        "INSERT INTO entries VALUES('LevelNo1', 'integer', 3);"
+        "INSERT INTO entries VALUES(CAST('LevelNo1' AS BLOB), 'integer', 1);"
+        "INSERT INTO entries VALUES('LevelNo2', 'integer', 4294967299);"
+        "INSERT INTO entries VALUES('LevelNo3', 'real', 2.5);";
+    const fs::path reference = dir_ / "reference.sqlite";
+    execSql(reference, rows.c_str());
+    const std::string expected = entryRowsOf(reference);
+    fs::remove(reference);
+    ASSERT_NE(expected, "");
+
+    const struct Case {
+        const char* name;
+        const char* journal;  // the mode the older build left the file in
+        bool killed;          // before its log was written back
+    } cases[] = {
+        {"in WAL", "WAL", false},
+        {"in a rollback journal", "DELETE", false},
+        {"in WAL, its rows in the log of a killed build", "WAL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string sql = std::string("PRAGMA journal_mode=") + c.journal + "; BEGIN;" + rows + "COMMIT;";
+        if (c.killed) {
+            const int status = runInChild([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open(path_.c_str(), &db);
+                if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+                raise(SIGKILL);
+                return 2;
+            });
+            ASSERT_EQ(status, -SIGKILL);
+            ASSERT_GT(fs::file_size(path_.string() + "-wal"), 0u);
+        } else {
+            execSql(path_, sql.c_str());
+        }
+        {
+            KeyValueStore store;
+            store.open(path_);
+            EXPECT_TRUE(store.isPersistent());
+            EXPECT_EQ(settingsTableOf(path_), kSettingsTable);
+            EXPECT_EQ(entryRowsOf(path_), expected);
+            EXPECT_EQ(store.getIntegerForKey("LevelNo1"), 3);
+            EXPECT_EQ(store.ignoredEntryCount(), 3);
+            EXPECT_TRUE(store.allSettings().empty());
+            store.setSetting("sound", "off");
+            EXPECT_TRUE(store.isSaving());
+        }
+        EXPECT_EQ(entryRowsOf(path_), expected);
+        EXPECT_EQ(queryText(path_, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(integrityOf(path_), "ok");
+        KeyValueStore reopened;
+        reopened.open(path_);
+        EXPECT_EQ(reopened.getSetting("sound"), "off");
+        EXPECT_TRUE(setAside().empty());
+    }
+}
+
+// What the game keeps: the sound choice and the window's place, as text.
+// Settings overwrite each other, keep any text whole, and live apart from
+// an entry of the same key.
+TEST_F(StoreFiles, SettingsSurviveReopening) {
+    const std::map<std::string, std::string> settings = {
+        {"sound", "off"},
+        {"windowWidth", "1280"},
+        {"windowHeight", "720"},
+        {"windowX", "-8"},
+        {"windowY", "40"},
+        {"fullscreen", "0"},
+        {"lastLevel", ""},
+        {"Fenêtre", "plein écran ✓"},
+        {"It's \"quoted\"; DROP TABLE settings", "x'); DROP TABLE entries; --"},
+    };
+    {
+        KeyValueStore store;
+        store.open(path_);
+        store.setSetting("sound", "on");
+        store.setIntegerForKey("sound", 1);
+        for (const auto& [key, value] : settings) store.setSetting(key, value);
+        EXPECT_EQ(store.allSettings(), settings);
+        EXPECT_TRUE(store.isSaving());
+    }
+    KeyValueStore store;
+    store.open(path_);
+    EXPECT_EQ(store.allSettings(), settings);
+    for (const auto& [key, value] : settings) EXPECT_EQ(store.getSetting(key), value) << key;
+    EXPECT_EQ(store.getSetting("never written"), std::nullopt);
+    EXPECT_EQ(store.getIntegerForKey("sound"), 1);
+    EXPECT_EQ(store.allEntries().size(), 1u);
+    // Text in the file, as another program reads it.
+    EXPECT_EQ(queryText(path_, "SELECT group_concat(DISTINCT typeof(value)) FROM settings"), "text");
+    EXPECT_EQ(queryText(path_, "SELECT value FROM settings WHERE key = 'windowWidth'"), "1280");
+}
+
+// A child writes, reports that the write returned, and is killed at once:
+// the write is in the file, which passes its check and stays in place.
+TEST_F(StoreFiles, ASettingSurvivesAKillRightAfterItIsWritten) {
+    const struct Case {
+        const char* name;
+        bool older;  // the file is an older build's, without the settings table
+        std::function<void(KeyValueStore&)> write;
+        int levelNo1;  // as the write leaves it
+    } cases[] = {
+        {"a setting", false, [](KeyValueStore& store) { store.setSetting("sound", "off"); }, 0},
+        {"a setting written together with an entry", false,
+         [](KeyValueStore& store) {
+             store.writeTogether([&] {
+                 store.setSetting("sound", "off");
+                 store.setIntegerForKey("LevelNo1", 3);
+             });
+         },
+         3},
+        {"a setting in an older store", true, [](KeyValueStore& store) { store.setSetting("sound", "off"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.older) {
+            writeOlderStore(path_, 3);
+        } else {
+            KeyValueStore made;
+            made.open(path_);
+            made.setSetting("sound", "on");
+        }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            KeyValueStore store;
+            store.open(path_);
+            c.write(store);
+            const char done = store.isSaving() ? 'y' : 'n';
+            if (write(fds[1], &done, 1) != 1) _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(fds[1]);
+        char done = 0;
+        ASSERT_EQ(read(fds[0], &done, 1), 1);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(fds[0]);
+        EXPECT_EQ(done, 'y') << "the write did not reach the file";
+        // Killed before its close could write the log back.
+        EXPECT_TRUE(fs::exists(path_.string() + "-wal"));
+
+        EXPECT_EQ(integrityOf(path_), "ok");
+        KeyValueStore store;
+        store.open(path_);
+        EXPECT_EQ(store.getSetting("sound"), "off");
+        EXPECT_EQ(store.getIntegerForKey("LevelNo1"), c.levelNo1);
+        EXPECT_TRUE(setAside().empty());
+    }
+}
+
+// Settings written while another program holds the lock, alone or with
+// entries, or in an older store that the lock kept from gaining its
+// settings table: the call does not wait it out, reads see the writes at
+// once, the file holds none of them while the lock lasts, and all of them
+// once it is gone and the store tries again, whichever way that comes.
+TEST_F(StoreFiles, ASettingThatMeetsALockWaitsAndLandsLater) {
+    const struct What {
+        const char* name;
+        bool olderLockedBeforeOpen;
+        std::function<void(KeyValueStore&)> write;
+        std::map<std::string, std::string> settings;  // as written
+        int levelNo2;                                 // 0: no entry written
+    } whats[] = {
+        {"a setting", false, [](KeyValueStore& store) { store.setSetting("sound", "off"); }, {{"sound", "off"}}, 0},
+        {"settings together with an entry",
+         false,
+         [](KeyValueStore& store) {
+             store.writeTogether([&] {
+                 store.setSetting("windowWidth", "1280");
+                 // Reads inside see the writes before them.
+                 store.setSetting("windowHeight", store.getSetting("windowWidth") == "1280" ? "720" : "?");
+                 store.setIntegerForKey("LevelNo2", 3);
+             });
+         },
+         {{"windowHeight", "720"}, {"windowWidth", "1280"}},
+         3},
+        {"a setting in an older store locked since before it opened",
+         true,
+         [](KeyValueStore& store) { store.setSetting("fullscreen", "1"); },
+         {{"fullscreen", "1"}},
+         0},
+    };
+    const struct Way {
+        const char* name;
+        std::function<void(KeyValueStore&)> after;
+    } ways[] = {
+        {"the retry of the next second", [](KeyValueStore&) { runFrames(1.0); }},
+        {"the next write", [](KeyValueStore& store) { store.setBoolForKey("UnlockLevel1", true); }},
+        {"closing", [](KeyValueStore& store) { store.close(); }},
+    };
+    const auto inFile = [&](const std::string& key) {
+        return queryText(path_, "SELECT value FROM settings WHERE key = '" + key + "'", "(none)");
+    };
+    for (const What& what : whats) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(what.name) + ", landing with " + way.name);
+            Director::getInstance()->reset();
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            std::optional<WriteLock> lock;
+            KeyValueStore store;
+            if (what.olderLockedBeforeOpen) {
+                writeOlderStore(path_, 3);
+                lock.emplace(path_);
+                store.open(path_);
+                EXPECT_TRUE(store.isPersistent());
+                EXPECT_EQ(settingsTableOf(path_), "");
+            } else {
+                store.open(path_);
+                store.setIntegerForKey("LevelNo1", 1);
+                lock.emplace(path_);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            what.write(store);
+            runFrames(3.0);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+                << "a write waited for the lock";
+            EXPECT_FALSE(store.isSaving());
+            EXPECT_EQ(store.allSettings(), what.settings);
+            for (const auto& [key, value] : what.settings) {
+                EXPECT_EQ(store.getSetting(key), value) << key;
+                EXPECT_EQ(inFile(key), "(none)") << key;
+            }
+            if (what.levelNo2) {
+                EXPECT_EQ(store.getIntegerForKey("LevelNo2"), what.levelNo2);
+                EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'LevelNo2'"), "");
+            }
+
+            lock->release();
+            way.after(store);
+            for (const auto& [key, value] : what.settings) EXPECT_EQ(inFile(key), value) << key;
+            if (what.levelNo2) {
+                EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'LevelNo2'"),
+                          std::to_string(what.levelNo2));
+            }
+            EXPECT_EQ(settingsTableOf(path_), kSettingsTable);
+            if (store.isOpen()) {
+                EXPECT_TRUE(store.isSaving());
+            }
+            lock.reset();
+        }
+    }
+    Director::getInstance()->reset();
+}
+
+// A setting written when the disk is full waits, and lands with the first
+// retry after room is made. An older store's settings table, made in the
+// transaction that failed, went with it, and is made again.
+TEST_F(StoreFiles, ASettingThatFindsTheDiskFullWaitsAndLandsOnceThereIsRoom) {
+    const struct Case {
+        const char* name;
+        bool older;
+    } cases[] = {
+        {"a store with the settings table", false},
+        {"an older store, given the table by the setting", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path disk = dir_ / c.name, file = disk / KeyValueStore::kFileName;
+        // A small file system of its own, in a private mount namespace the
+        // child enters.
+        const int status = runInChild([&] {
+            fs::create_directories(disk);
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+                return kNoNamespace;
+            }
+            if (c.older) {
+                writeOlderStore(file, 3);
+            } else {
+                KeyValueStore made;
+                made.open(file);
+                made.setIntegerForKey("LevelNo1", 1);
+            }
+            // Another program's connection keeps the -wal and -shm in place,
+            // so that opening needs no room.
+            sqlite3* reader = nullptr;
+            sqlite3_open(file.c_str(), &reader);
+            sqlite3_exec(reader, "SELECT count(*) FROM entries", nullptr, nullptr, nullptr);
+            {
+                std::ofstream filler(disk / "filler", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), block.size())) {
+                }
+            }
+            int failed = 0;
+            {
+                KeyValueStore store;
+                store.open(file);
+                store.setSetting("sound", "off");
+                if (!store.isPersistent()) failed = 1;
+                if (!failed && (store.isSaving() || store.getSetting("sound") != "off")) failed = 2;
+                store.retryPendingWrites();
+                if (!failed && store.isSaving()) failed = 3;
+                fs::remove(disk / "filler");
+                store.retryPendingWrites();
+                if (!failed && !store.isSaving()) failed = 4;
+            }
+            sqlite3_close(reader);
+            if (!failed && queryText(file, "SELECT value FROM settings WHERE key = 'sound'") != "off") failed = 5;
+            if (!failed && integrityOf(file) != "ok") failed = 6;
+            return failed;
+        });
+        if (status == kNoNamespace) GTEST_SKIP() << "no private mount namespace here (unshare -m not permitted)";
+        EXPECT_EQ(status, 0) << "the child's check " << status << " failed";
+    }
+}
+
+// A store that cannot be written keeps its settings in memory for the run,
+// starting from those the file holds, and leaves the file as it was. An
+// older store gains its settings table only once it can be written again.
+TEST_F(StoreFiles, SettingsOfAStoreThatCannotBeWrittenLiveInMemory) {
+    const struct Case {
+        const char* name;
+        bool older;
+        bool wholeDirectory;  // or only the file is read-only
+    } cases[] = {
+        {"a read-only data directory", false, true},
+        {"a read-only file", false, false},
+        {"an older store in a read-only data directory", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::optional<std::string> sound = c.older ? std::nullopt : std::optional<std::string>("off");
+        if (c.older) {
+            writeOlderStore(path_, 3);
+        } else {
+            KeyValueStore store;
+            store.open(path_);
+            store.setIntegerForKey("LevelNo1", 1);
+            store.setSetting("sound", "off");
+        }
+        const std::string bytes = readBytes(path_);
+
+        const int status = runWithReadOnly(c.wholeDirectory ? dir_ : path_, [&] {
+            KeyValueStore store;
+            store.open(path_);
+            if (store.isPersistent()) return 1;
+            if (store.getIntegerForKey("LevelNo1") != 1 || store.getSetting("sound") != sound) return 2;
+            store.setSetting("sound", "on");
+            store.writeTogether([&] {
+                store.setSetting("fullscreen", "1");
+                store.setIntegerForKey("LevelNo2", 2);
+            });
+            if (store.getSetting("sound") != "on" || store.getSetting("fullscreen") != "1") return 3;
+            if (store.getIntegerForKey("LevelNo2") != 2) return 4;
+            const std::map<std::string, std::string> all = {{"fullscreen", "1"}, {"sound", "on"}};
+            if (store.allSettings() != all) return 5;
+            if (store.isSaving()) return 6;
+            return 0;
+        });
+        if (status == kNoNamespace) GTEST_SKIP() << "no private mount namespace here (unshare -m not permitted)";
+        EXPECT_EQ(status, 0) << "the child's check " << status << " failed";
+        EXPECT_EQ(readBytes(path_), bytes);
+
+        KeyValueStore store;
+        store.open(path_);
+        EXPECT_EQ(store.getSetting("sound"), sound);
+        EXPECT_EQ(store.getSetting("fullscreen"), std::nullopt);
+        EXPECT_EQ(settingsTableOf(path_), kSettingsTable);
+    }
+}
+
+// Without a file at all, settings work the same way for the run.
+TEST_F(StoreFiles, SettingsInMemoryWorkForTheRun) {
+    writeBytes(dir_ / "file", "");
+    for (const std::string& path : {std::string(), (dir_ / "file" / "data" / KeyValueStore::kFileName).string()}) {
+        SCOPED_TRACE(path.empty() ? "no data directory" : "a data directory that cannot be created");
+        ::testing::internal::CaptureStderr();
+        KeyValueStore store;
+        store.open(path);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(store.getSetting("sound"), std::nullopt);
+        store.setSetting("sound", "off");
+        store.setSetting("sound", "on");
+        store.writeTogether([&] {
+            store.setSetting("windowWidth", "800");
+            store.setBoolForKey("UnlockLevel2", true);
+        });
+        EXPECT_EQ(store.getSetting("sound"), "on");
+        EXPECT_TRUE(store.getBoolForKey("UnlockLevel2"));
+        EXPECT_EQ(store.allSettings(), (std::map<std::string, std::string>{{"sound", "on"}, {"windowWidth", "800"}}));
+        EXPECT_FALSE(store.isSaving());
+    }
+}
+
+// Rows another program (or a hand) put in the settings table: only text
+// reads back, and the rest are counted with the entries no read returns.
+// SQLite keeps a number written to a text column as text.
+TEST_F(StoreFiles, SettingRowsNoReadReturnsAreOnlyCounted) {
+    writeRealStore(path_, 0);
+    const struct Row {
+        const char* name;
+        const char* values;  // key, value
+        const char* key;     // looked up as, when it is text at all
+        const char* read;    // null: absent
+    } rows[] = {
+        {"a text", "'sound', 'off'", "sound", "off"},
+        {"an empty text", "'lastLevel', ''", "lastLevel", ""},
+        {"a number, which the column keeps as text", "'fullscreen', 1", "fullscreen", "1"},
+        {"a blob", "'windowWidth', X'31323830'", "windowWidth", nullptr},
+        {"a blob of the same text", "'windowHeight', CAST('720' AS BLOB)", "windowHeight", nullptr},
+        {"a null", "'windowX', NULL", "windowX", nullptr},
+        {"a value of invalid UTF-8", "'windowY', CAST(X'3430FF' AS TEXT)", "windowY", nullptr},
+        {"a value with a NUL", "'music', 'on' || char(0) || 'x'", "music", nullptr},
+        {"a blob key beside the same text", "CAST('sound' AS BLOB), 'on'", nullptr, nullptr},
+        {"a key with a NUL", "'sound' || char(0) || 'x', 'on'", nullptr, nullptr},
+        {"a null key", "NULL, 'on'", nullptr, nullptr},
+    };
+    std::string sql = "BEGIN;";
+    for (const Row& r : rows) sql += std::string("INSERT INTO settings VALUES(") + r.values + ");";
+    // One entry no read returns, counted with them.
+    sql += "INSERT INTO entries VALUES('LevelNo1', 'integer', 'three');";
+    execSql(path_, (sql + "COMMIT;").c_str());
+
+    ::testing::internal::CaptureStderr();
+    KeyValueStore store;
+    store.open(path_);
+    std::map<std::string, std::string> expected;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.key) continue;
+        EXPECT_EQ(store.getSetting(r.key), r.read ? std::optional<std::string>(r.read) : std::nullopt);
+        if (r.read) expected[r.key] = r.read;
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\"windowWidth\""), std::string::npos) << log;
+    EXPECT_EQ(store.allSettings(), expected);
+    EXPECT_EQ(store.ignoredEntryCount(), 9);
+    EXPECT_TRUE(setAside().empty());
+}
+
+// A key or value that is not text is not written, and does not show as the
+// text before its NUL.
+TEST_F(StoreFiles, SetsOfSettingsThatAreNotTextAreRefused) {
+    const struct Case {
+        const char* name;
+        std::string key, value;
+    } cases[] = {
+        {"a key with a NUL", std::string("sound\0x", 7), "off"},
+        {"a key of invalid UTF-8", "sound\xff", "off"},
+        {"a value with a NUL", "sound", std::string("off\0on", 6)},
+        {"a value of invalid UTF-8", "sound", "of\xc3"},
+    };
+    KeyValueStore store;
+    store.open(path_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        store.setSetting(c.key, c.value);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("not saving a setting"), std::string::npos) << log;
+        EXPECT_EQ(store.getSetting(c.key), std::nullopt);
+        EXPECT_EQ(store.getSetting("sound"), std::nullopt);
+        EXPECT_TRUE(store.allSettings().empty());
+        EXPECT_TRUE(store.isSaving());
+    }
+    EXPECT_EQ(queryText(path_, "SELECT count(*) FROM settings"), "0");
 }
 
 }  // namespace
