@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/action_manager.h"
@@ -12,6 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/transition_fade.h"
 
@@ -40,6 +42,16 @@ struct Director::Impl {
     mutable std::unique_ptr<TextureCache> textures;
     CustomCommand clear;
 
+    AspectRange aspects;
+    std::string backdropFile;
+    RefPtr<Sprite> backdrop;
+    bool backdropTried = false;
+    CustomCommand sceneView;  // the shown scene's viewport and projection
+
+    Rect viewport() const;
+    // Where a scene of this size is drawn in the window: whole pixels.
+    Rect shownRect(Size sceneSize) const;
+    void drawBackdrop(Renderer& renderer, Size window);
     void startNextScene();
     void endTransition();
     void stepPhysics(float dt);
@@ -74,7 +86,44 @@ Director::Director() : impl_(std::make_unique<Impl>()) {
 void Director::setRenderView(RenderView* view) { impl_->view = RefPtr<RenderView>(view); }
 RenderView* Director::getRenderView() const { return impl_->view.get(); }
 
-Size Director::getWinSize() const { return impl_->view ? impl_->view->getFrameSize() : RenderView::surfaceSize(); }
+Size Director::getWindowSize() const { return impl_->view ? impl_->view->getFrameSize() : RenderView::surfaceSize(); }
+
+Rect Director::Impl::viewport() const { return layoutAreaFor(RenderView::surfaceSize(), aspects); }
+
+Rect Director::Impl::shownRect(Size sceneSize) const {
+    const Rect r = fitUniformly(sceneSize, viewport());
+    return Rect(std::round(r.origin.x), std::round(r.origin.y), std::round(r.size.width), std::round(r.size.height));
+}
+
+Rect Director::getViewport() const { return impl_->viewport(); }
+Size Director::getWinSize() const { return impl_->viewport().size; }
+Size Director::getSceneSize() const { return impl_->running ? impl_->running->getContentSize() : getWinSize(); }
+
+void Director::setLayoutAspectRange(AspectRange range) { impl_->aspects = range; }
+
+void Director::setBackdropImage(const std::string& imageFile) {
+    impl_->backdropFile = imageFile;
+    impl_->backdrop.reset();
+    impl_->backdropTried = false;
+}
+
+void Director::windowResized(int width, int height) {
+    RenderView::setSurfaceSize(width, height);
+    Renderer& renderer = *getRenderer();
+    renderer.setWindowFramebuffer(renderer.windowFramebuffer(), width, height);
+}
+
+bool Director::layoutAreaContains(Vec2 windowPoint) const { return impl_->viewport().containsPoint(windowPoint); }
+
+Vec2 Director::windowToScene(Vec2 windowPoint) const {
+    const Size scene = getSceneSize();
+    const Rect shown = impl_->shownRect(scene);
+    if (shown.size.width <= 0 || shown.size.height <= 0) return windowPoint;
+    // Unscaled, a point only moves: exactly, as a scaled float would not.
+    if (shown.size == scene) return Vec2(windowPoint.x - shown.origin.x, windowPoint.y - shown.origin.y);
+    return Vec2((windowPoint.x - shown.origin.x) * scene.width / shown.size.width,
+                (windowPoint.y - shown.origin.y) * scene.height / shown.size.height);
+}
 
 void Director::setDisplayStats(bool on) { impl_->displayStats = on; }
 bool Director::isDisplayStats() const { return impl_->displayStats; }
@@ -144,12 +193,45 @@ void Director::frame(float dt, bool draw) {
     if (draw) drawScene();
 }
 
+void Director::Impl::drawBackdrop(Renderer& target, Size window) {
+    if (!backdropTried && !backdropFile.empty()) {
+        backdropTried = true;
+        backdrop = Sprite::create(backdropFile);
+        // Behind everything the scene draws, whatever its drawing orders.
+        if (backdrop) backdrop->setGlobalZOrder(-std::numeric_limits<float>::max());
+        // A little darker than the screens, so that the bands read as a
+        // frame round the game rather than as part of it.
+        if (backdrop) backdrop->setColor(Color3B{178, 178, 178});
+    }
+    if (!backdrop) return;
+    const Size art = backdrop->getContentSize();
+    if (art.width <= 0 || art.height <= 0) return;
+    backdrop->setPosition(window.width / 2, window.height / 2);
+    backdrop->setScale(std::max(window.width / art.width, window.height / art.height));
+    backdrop->visit(target, AffineTransform::identity(), 255);
+}
+
 void Director::drawScene() {
     Renderer& renderer = *getRenderer();
     renderer.addCommand(&impl_->clear);
     Scene* shown = impl_->transition ? impl_->transition->shownScene() : impl_->running.get();
+    const Size window = renderer.windowSize();
+    const Size sceneSize = shown ? shown->getContentSize() : window;
+    const Rect whole(0, 0, window.width, window.height);
+    const Rect rect = impl_->shownRect(sceneSize);
+    // A scene that fills the window draws exactly as it always has: no
+    // backdrop, no viewport of its own.
+    if (rect != whole || sceneSize != window) {
+        impl_->drawBackdrop(renderer, window);
+        impl_->sceneView.init(-std::numeric_limits<float>::max());
+        impl_->sceneView.func = [&renderer, rect, sceneSize] {
+            glViewport(GLint(rect.origin.x), GLint(rect.origin.y), GLsizei(rect.size.width), GLsizei(rect.size.height));
+            renderer.setProjection(sceneSize.width, sceneSize.height);
+        };
+        renderer.addCommand(&impl_->sceneView);
+    }
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);
-    if (impl_->transition) impl_->transition->drawCover(renderer, renderer.windowSize());
+    if (impl_->transition) impl_->transition->drawCover(renderer, sceneSize);
     renderer.render();
 }
 

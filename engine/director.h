@@ -11,6 +11,15 @@
 // Draw: clear to black, visit the scene on show into the renderer, then
 // Renderer::render() to the window framebuffer.
 //
+// Layout area: screens lay out for getWinSize(), the layout area's size: the
+// whole window while its aspect is inside the range the game declared, else
+// the largest area of the nearest aspect in it, centred, with the backdrop
+// image filling the bands beside it. Each scene keeps the size it was built
+// for (its content size); after a resize it is shown scaled uniformly into
+// the new area until the next scene, built for the new size, replaces it.
+// Touches arrive in window pixels: one that begins outside the area reaches
+// nothing; the scene sees its touches in its own coordinates, unclamped.
+//
 // Scenes: runWithScene enters the first scene at once. replaceScene takes
 // effect at the start of the next frame: with 0 s it swaps the scenes there
 // (old onExit, cleanup, release; new onEnter); with a fade the outgoing scene
@@ -30,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "layout_area.h"
 #include "math.h"
 #include "ref.h"
 
@@ -52,8 +62,26 @@ public:
     void setRenderView(RenderView* view);
     RenderView* getRenderView() const;
 
-    // Window size in pixels (the view's frame size).
+    // The layout area's size in pixels: what a screen built now lays out for.
     Size getWinSize() const;
+    // The size the running scene was built for, which overlays added to it
+    // lay out for; the layout area's size while no scene runs.
+    Size getSceneSize() const;
+    // The window's size in pixels (the view's frame size).
+    Size getWindowSize() const;
+    // The layout area in window pixels, origin at the window's bottom left.
+    Rect getViewport() const;
+    // The aspects (width over height) the game's screens hold at.
+    void setLayoutAspectRange(AspectRange range);
+    // The image drawn over the whole window behind the layout area, scaled
+    // uniformly to cover it; without one the bands stay black.
+    void setBackdropImage(const std::string& imageFile);
+    // The platform's window now has this size in pixels.
+    void windowResized(int width, int height);
+    // Whether a touch at this window point begins inside the layout area,
+    // and where a window point lies in the running scene's coordinates.
+    bool layoutAreaContains(Vec2 windowPoint) const;
+    Vec2 windowToScene(Vec2 windowPoint) const;
     // Pixels per point; always 1 here.
     float getContentScaleFactor() const { return 1.0f; }
 

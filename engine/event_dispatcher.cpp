@@ -90,9 +90,21 @@ std::vector<RefPtr<TouchListener>> EventDispatcher::frontToBack() const {
     return order;
 }
 
-void EventDispatcher::dispatchTouchBegan(const Touch& touch) {
+namespace {
+
+// Listeners hear touches in the running scene's coordinates.
+Touch inScene(const Touch& touch) {
+    return Touch(touch.getId(), Director::getInstance()->windowToScene(touch.getLocation()));
+}
+
+}  // namespace
+
+void EventDispatcher::dispatchTouchBegan(const Touch& windowTouch) {
     // A new touch with an id ends whatever an old one of that id had claimed.
-    for (const auto& l : listeners_) l->claimed_.erase(touch.getId());
+    for (const auto& l : listeners_) l->claimed_.erase(windowTouch.getId());
+    // The bands beside the layout area belong to no screen.
+    if (!Director::getInstance()->layoutAreaContains(windowTouch.getLocation())) return;
+    const Touch touch = inScene(windowTouch);
     for (const auto& l : frontToBack()) {
         if (!hears(*l) || !l->onTouchBegan) continue;
         Touch copy = touch;
@@ -105,7 +117,8 @@ void EventDispatcher::dispatchTouchBegan(const Touch& touch) {
     }
 }
 
-void EventDispatcher::dispatchClaimed(const Touch& touch, Phase phase) {
+void EventDispatcher::dispatchClaimed(const Touch& windowTouch, Phase phase) {
+    const Touch touch = inScene(windowTouch);
     for (const auto& l : frontToBack()) {
         if (!l->claimed_.count(touch.getId()) || !hears(*l)) continue;
         if (phase != Phase::Moved) l->claimed_.erase(touch.getId());

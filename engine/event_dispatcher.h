@@ -2,7 +2,11 @@
 // passes it to single-touch listeners tied to nodes of the running scene.
 //
 // Contract:
-// - Locations are window pixels, origin at the bottom-left corner.
+// - The platform dispatches window pixels, origin at the bottom-left corner;
+//   listeners get the running scene's coordinates (see Director: the same
+//   as window pixels while the scene fills the window). A touch that begins
+//   outside the layout area reaches no listener, nor do its moves and end;
+//   one that began inside keeps them wherever they fall.
 // - Listeners are asked front-most first: the reverse of the drawing order of
 //   their nodes in the running scene's tree (for one node, in the order the
 //   listeners were added).
@@ -35,7 +39,7 @@ class Touch {
 public:
     Touch(int id, Vec2 location) : id_(id), location_(location) {}
     int getId() const { return id_; }
-    Vec2 getLocation() const { return location_; }  // window pixels
+    Vec2 getLocation() const { return location_; }
 
 private:
     int id_;

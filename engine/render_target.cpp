@@ -42,8 +42,16 @@ RefPtr<RenderTarget> RenderTarget::create(int width, int height) {
     return target;
 }
 
+namespace {
+
+bool holds(Size window, int width, int height) {
+    return window.width >= float(width) && window.height >= float(height);
+}
+
+}  // namespace
+
 RefPtr<RenderTarget> RenderTarget::overWindow(const Renderer& renderer, int width, int height) {
-    if (renderer.windowSize() != Size(float(width), float(height))) return {};
+    if (!holds(renderer.windowSize(), width, height)) return {};
     GLint previousFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, renderer.windowFramebuffer());
@@ -61,7 +69,7 @@ RefPtr<RenderTarget> RenderTarget::overWindow(const Renderer& renderer, int widt
     return target;
 }
 
-bool RenderTarget::fits() const { return !window_ || window_->windowSize() == Size(float(width_), float(height_)); }
+bool RenderTarget::fits() const { return !window_ || holds(window_->windowSize(), width_, height_); }
 
 unsigned RenderTarget::framebuffer() const { return window_ ? window_->windowFramebuffer() : fbo_; }
 

@@ -18,11 +18,12 @@ namespace eng {
 class RenderTarget : public Ref {
 public:
     static RefPtr<RenderTarget> create(int width, int height);
-    // The renderer's window framebuffer as a target, when it is width x
-    // height and RGBA8888, so that every read gives what a target made by
-    // create() would give; else null. It draws into whatever framebuffer the
-    // renderer calls the window's at the time; fits() tells whether that
-    // window still is width x height.
+    // The bottom-left width x height of the renderer's window framebuffer as
+    // a target, when the window is at least that large and RGBA8888, so that
+    // every read inside it gives what a target made by create() would give;
+    // else null. It draws into whatever framebuffer the renderer calls the
+    // window's at the time; fits() tells whether that window still holds
+    // width x height.
     static RefPtr<RenderTarget> overWindow(const Renderer& renderer, int width, int height);
     bool fits() const;
 

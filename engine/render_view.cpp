@@ -6,6 +6,8 @@ namespace eng {
 namespace {
 Size g_surfaceSize;
 SurfaceAttributes g_attributes;
+bool g_fullscreen = false;
+std::function<void(bool)> g_fullscreenHandler;
 }  // namespace
 
 RefPtr<RenderView> RenderView::create(const std::string& name) {
@@ -21,5 +23,18 @@ Size RenderView::surfaceSize() { return g_surfaceSize; }
 void RenderView::setSurfaceAttributes(const SurfaceAttributes& attributes) { g_attributes = attributes; }
 
 SurfaceAttributes RenderView::getSurfaceAttributes() { return g_attributes; }
+
+void RenderView::setFullscreen(bool on) {
+    if (g_fullscreenHandler)
+        g_fullscreenHandler(on);
+    else
+        g_fullscreen = on;
+}
+
+bool RenderView::isFullscreen() { return g_fullscreen; }
+
+void RenderView::setFullscreenHandler(std::function<void(bool)> handler) { g_fullscreenHandler = std::move(handler); }
+
+void RenderView::fullscreenChanged(bool on) { g_fullscreen = on; }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // surface attributes asked for before that surface is made.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "math.h"
@@ -36,6 +37,14 @@ public:
     // Process-wide; read by the platform when it makes the surface.
     static void setSurfaceAttributes(const SurfaceAttributes& attributes);
     static SurfaceAttributes getSurfaceAttributes();
+
+    // Desktop fullscreen. The window back end gives the handler that acts on
+    // a request and reports changes the window manager makes; without one a
+    // request is only remembered.
+    static void setFullscreen(bool on);
+    static bool isFullscreen();
+    static void setFullscreenHandler(std::function<void(bool)> handler);
+    static void fullscreenChanged(bool on);
 
 private:
     explicit RenderView(std::string name) : name_(std::move(name)) {}

@@ -25,16 +25,25 @@ RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
+    RefPtr<Sprite> sprite(new Sprite(), AdoptRef{});
+    sprite->showTexture(texture);
+    return sprite;
+}
+
+void Sprite::setImage(const std::string& imageFile) {
+    showTexture(Director::getInstance()->getTextureCache()->addImage(imageFile));
+    sourceName_ = imageFile;
+}
+
+void Sprite::showTexture(Texture2D* texture) {
     // A trimmed texture is drawn as a trimmed frame: its box, moved from the
     // image's centre to where the box lies in the image (y up).
     const Size image = texture->contentSize();
     const Rect kept = texture->trimmedRect();
     const Vec2 offset(kept.minX() + kept.size.width / 2 - image.width / 2,
                       image.height / 2 - kept.minY() - kept.size.height / 2);
-    RefPtr<Sprite> sprite(new Sprite(), AdoptRef{});
-    sprite->initWithTexture(texture, Rect(0, 0, kept.size.width, kept.size.height), image, offset);
-    sprite->sourceName_ = texture->path();
-    return sprite;
+    initWithTexture(texture, Rect(0, 0, kept.size.width, kept.size.height), image, offset);
+    sourceName_ = texture->path();
 }
 
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }

@@ -31,6 +31,9 @@ public:
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
     static RefPtr<Sprite> createWithTexture(Texture2D* texture);
     ~Sprite() override;
+    // Shows another image file in place of the current one (a button that
+    // changes its face); position, scale and actions stay.
+    void setImage(const std::string& imageFile);
 
     const char* className() const override { return "Sprite"; }
     const char* kind() const override { return "sprite"; }
@@ -50,6 +53,7 @@ public:
 protected:
     Sprite();
     void initWithTexture(Texture2D* texture, Rect textureRect, Size originalSize, Vec2 offset);
+    void showTexture(Texture2D* texture);
 
 private:
     RefPtr<Texture2D> texture_;

@@ -47,7 +47,7 @@ float TransitionFade::coverOpacity() const {
     return float(std::clamp(t, 0.0, 1.0));
 }
 
-void TransitionFade::drawCover(Renderer& renderer, Size window) {
+void TransitionFade::drawCover(Renderer& renderer, Size scene) {
     const uint8_t a = uint8_t(coverOpacity() * 255 + 0.5f);
     if (a == 0) return;
     if (!white_) {
@@ -56,8 +56,8 @@ void TransitionFade::drawCover(Renderer& renderer, Size window) {
     }
     // Black, premultiplied: the colour is zero whatever the opacity.
     const auto corner = [&](float x, float y, float u, float v) { return Vertex{x, y, 0, 0, 0, 0, a, u, v}; };
-    const Quad quad{corner(0, 0, 0, 1), corner(window.width, 0, 1, 1), corner(0, window.height, 0, 0),
-                    corner(window.width, window.height, 1, 0)};
+    const Quad quad{corner(0, 0, 0, 1), corner(scene.width, 0, 1, 1), corner(0, scene.height, 0, 0),
+                    corner(scene.width, scene.height, 1, 0)};
     cover_.init(std::numeric_limits<float>::max(), white_.get(), ShaderProgram::standardSprite(),
                 BlendFunc::kPremultiplied, &quad, 1);
     renderer.addCommand(&cover_);

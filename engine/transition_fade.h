@@ -36,8 +36,9 @@ public:
     Scene* shownScene() const;
     // Opacity of the black cover, 0 (clear) to 1 (black).
     float coverOpacity() const;
-    // Queues the cover over everything else of the window.
-    void drawCover(Renderer& renderer, Size window);
+    // Queues the cover over everything else of the scene on show, whose
+    // size is given.
+    void drawCover(Renderer& renderer, Size scene);
 
 private:
     RefPtr<Scene> outgoing_;

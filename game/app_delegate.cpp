@@ -11,6 +11,8 @@
 #include "game/launch_settings.h"
 #include "game/state/game_state.h"
 #include "game/state/progress.h"
+#include "game/state/screen_metrics.h"
+#include "game/state/sound_setting.h"
 #include "screens/overlays.h"
 
 namespace trellimar {
@@ -41,15 +43,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    director->setLayoutAspectRange({ScreenMetrics::kNarrowestAspect, ScreenMetrics::kWidestAspect});
+    director->setBackdropImage(kBackdropImage);
     registerOverlays();
 
     const int startLevel = launchSettings().startLevel;
     if (startLevel >= 1 && startLevel <= kLevelCount) {
+        applySoundSetting(launchSettings().mute);
         WhichLevel = startLevel;
         director->runWithScene(createPlaySceneForLaunch());
         return true;
     }
     unlockFirstLevel();
+    applySoundSetting(launchSettings().mute);
     director->runWithScene(createFirstScene());
     return true;
 }

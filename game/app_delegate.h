@@ -24,5 +24,8 @@ public:
 
 // The name of the render view the delegate creates when the engine has none.
 inline constexpr const char* kRenderViewName = "Trellimar";
+// The screens' shared background, also shown in the bands beside the layout
+// area of a window of another shape.
+inline constexpr const char* kBackdropImage = "ipad_background@2x-01.jpg";
 
 }  // namespace trellimar

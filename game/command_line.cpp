@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/platform/surface_size.h"
 #include "game/state/game_state.h"
 
 namespace trellimar {
 
 namespace {
-
-constexpr int kMinWindowSide = 160;
-constexpr int kMaxWindowSide = 8192;
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 9) return false;
@@ -19,13 +17,6 @@ bool parseInt(const std::string& s, int& out) {
         if (c < '0' || c > '9') return false;
     out = std::stoi(s);
     return true;
-}
-
-bool parseSize(const std::string& s, int& w, int& h) {
-    const auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    return parseInt(s.substr(0, x), w) && parseInt(s.substr(x + 1), h) && w >= kMinWindowSide && h >= kMinWindowSide &&
-           w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
 }  // namespace
@@ -38,6 +29,8 @@ std::string usageText() {
            "  --data-dir DIR         where progress is kept (default: $XDG_DATA_HOME/trellimar)\n"
            "  --assets DIR           where the game's images, sounds and fonts are\n"
            "  --start-level N        open level N (1 to 30) directly; progress is not touched\n"
+           "  --host phone|desktop   behave as on a phone (store links) or a desktop (none);\n"
+           "                         default: desktop in a window, phone headless\n"
            "  --headless             run without a display or sound device, on virtual time\n"
            "  --script FILE|-        headless: the script to run (- reads standard input)\n"
            "  --out DIR              headless: where screenshots and dumps go (default .)\n"
@@ -71,6 +64,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             c.run.headless = true;
         } else if (a == "--fullscreen") {
             c.run.fullscreen = true;
+        } else if (a == "--host") {
+            if (!needValue(v) || (v != "phone" && v != "desktop")) return fail("--host takes phone or desktop");
+            c.host = v == "phone" ? HostKind::Phone : HostKind::Desktop;
         } else if (a == "--mute") {
             c.run.mute = true;
         } else if (a == "--draw-every-frame") {
@@ -80,7 +76,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--verbose") {
             c.verbose = true;
         } else if (a == "--size") {
-            if (!needValue(v) || !parseSize(v, c.run.width, c.run.height))
+            if (!needValue(v) || !eng::parseWindowSize(v, c.run.width, c.run.height))
                 return fail("--size takes WxH with each side from 160 to 8192");
         } else if (a == "--start-level") {
             if (!needValue(v) || !parseInt(v, c.startLevel) || c.startLevel < 1 || c.startLevel > kLevelCount)

@@ -1,18 +1,21 @@
 // The program's flags. Bad flags or values print the usage and exit 2.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/run_options.h"
+#include "services/host_kind.h"
 
 namespace trellimar {
 
 struct CommandLine {
     eng::RunOptions run;
     int startLevel = 0;
-    std::string dataDir;   // empty: the XDG data directory
-    std::string assetDir;  // empty: found next to the program
+    std::string dataDir;           // empty: the XDG data directory
+    std::string assetDir;          // empty: found next to the program
+    std::optional<HostKind> host;  // unset: desktop in a window, phone headless
     bool literalPixelTests = false;
     bool verbose = false;
     bool showHelp = false;

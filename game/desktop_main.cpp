@@ -14,6 +14,8 @@
 #include "game/dump_sections.h"
 #include "game/launch_settings.h"
 #include "game/native_entry.h"
+#include "game/window_memory.h"
+#include "services/host_kind.h"
 #include "services/pixel_collision_mode.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
     eng::FileUtils::setAssetRoot(assets);
     eng::FileUtils::setDataDirectory(c.dataDir.empty() ? defaultDataDirectory() : c.dataDir);
     launchSettings().startLevel = c.startLevel;
+    launchSettings().mute = c.run.mute;
+    setHostKind(c.host.value_or(c.run.headless ? HostKind::Phone : HostKind::Desktop));
+    // Only a window the player placed is remembered: one given by the
+    // flags, and a headless run, leave the stored place alone.
+    if (!c.run.headless && c.run.width <= 0 && !c.run.fullscreen) {
+        c.run.remembered = rememberedWindow();
+        c.run.windowPlaced = rememberWindow;
+    }
     setLiteralPixelTests(c.literalPixelTests);
     c.run.dumpExtension = writeGameDumpSections;
 

@@ -8,6 +8,7 @@
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "game/state/game_state.h"
+#include "game/state/sound_setting.h"
 #include "play/my_play_area.h"
 #include "play/play_dump.h"
 #include "services/native_interface.h"
@@ -73,9 +74,17 @@ void writeHost(eng::JsonWriter& w) {
 
 }  // namespace
 
+void writeSettings(eng::JsonWriter& w) {
+    w.key("settings");
+    w.beginObject();
+    w.field("sound", soundOn());
+    w.endObject();
+}
+
 void writeGameDumpSections(eng::JsonWriter& w) {
     writeState(w);
     writeStore(w);
+    writeSettings(w);
     writeHost(w);
     if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
         for (eng::Node* child : scene->getChildren()) {

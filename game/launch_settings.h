@@ -6,6 +6,7 @@ namespace trellimar {
 
 struct LaunchSettings {
     int startLevel = 0;  // 1..30 opens that level's play scene; the store is left alone
+    bool mute = false;   // silent for this run, whatever the sound setting says
 };
 
 LaunchSettings& launchSettings();

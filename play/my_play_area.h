@@ -90,9 +90,9 @@ private:
     bool pressTrayButtons(eng::Vec2 layerPoint);
     void completePendingDecision();
     void releaseHeldPiece(eng::Vec2 at);
-    // True for a release point past the window's edges (the edges themselves
-    // are inside), in window pixels.
-    bool outsideWindow(eng::Vec2 at) const;
+    // True for a release point past the layout area's edges (the edges
+    // themselves are inside), in the layer's coordinates.
+    bool outsideLayoutArea(eng::Vec2 at) const;
     // layerPoint: the touch in the layer's space; touchPoint: as the touch
     // reports it (board pieces are tested against it).
     void pickPiece(eng::Vec2 layerPoint, eng::Vec2 touchPoint);

@@ -186,9 +186,10 @@ void MyPlayArea::onTouchEnded(eng::Touch* touch) {
     releaseHeldPiece(touchToPoint(touch));
 }
 
-bool MyPlayArea::outsideWindow(eng::Vec2 at) const {
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    return at.x < 0 || at.y < 0 || at.x > win.width || at.y > win.height;
+bool MyPlayArea::outsideLayoutArea(eng::Vec2 at) const {
+    // The layer is as large as the area it was laid out for.
+    const eng::Size area = getContentSize();
+    return at.x < 0 || at.y < 0 || at.x > area.width || at.y > area.height;
 }
 
 void MyPlayArea::releaseHeldPiece(eng::Vec2 at) {
@@ -214,7 +215,7 @@ void MyPlayArea::releaseHeldPiece(eng::Vec2 at) {
     // A piece let go past the window's edge (a mouse released outside it)
     // would lie where no finger can reach it again: it goes back to the tray,
     // as if released over it.
-    if (heldFlags[s] && (outsideWindow(at) || collides(trayZone, boardPieces[s]))) {
+    if (heldFlags[s] && (outsideLayoutArea(at) || collides(trayZone, boardPieces[s]))) {
         EnableGravity(0);
         trayPieces[s]->setPosition(trayDropPoints[1]);
         trayPieces[s]->setVisible(true);

@@ -32,7 +32,7 @@ bool HelpScreen::init() {
     page = 1;
     IsOverlayOpen = true;
     NativeInterface::AddAdBanner(true);
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Size win = coverRunningScene(this);
     const float W = win.width, H = win.height;
     const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
     factorX = metrics.factorX;

@@ -1,5 +1,6 @@
 // The main menu. Buttons other than play take a press only while they run
 // their wobble alone, so nothing reacts while it still rises or is pressed.
+// On a host without a store the row holds the sound and information buttons.
 #include "screens/main_screen.h"
 
 #include <string>
@@ -17,6 +18,8 @@
 #include "screens/help_screen.h"
 #include "screens/level_screen.h"
 #include "screens/screen_kit.h"
+#include "screens/sound_button.h"
+#include "services/host_kind.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
@@ -24,11 +27,13 @@ namespace trellimar {
 std::string storeDetailsLink() { return std::string("market://details?id=") + TRELLIMAR_APP_ID; }
 std::string storePublisherLink() { return std::string("market://search?q=pub:") + TRELLIMAR_PUBLISHER; }
 
-eng::RefPtr<eng::Scene> MainScreen::createScene() { return sceneWith(create()); }
+eng::RefPtr<eng::Scene> MainScreen::createScene(Entrance entrance) { return sceneWith(create(entrance)); }
 
-eng::RefPtr<MainScreen> MainScreen::create() {
+eng::RefPtr<MainScreen> MainScreen::create(Entrance entrance) {
     eng::RefPtr<MainScreen> layer(new MainScreen(), eng::AdoptRef{});
-    return layer->init() ? layer : nullptr;
+    if (!layer->init()) return nullptr;
+    if (entrance == Entrance::Skipped) layer->skipEntrance();
+    return layer;
 }
 
 bool MainScreen::init() {
@@ -48,9 +53,15 @@ bool MainScreen::init() {
     addAmbientParticles(this, W / 2, H / 2, bgFactorX, bgFactorY);
     menuPanel = addSprite(this, "ipad_bg_main@2x-01.png", W / 2, H / 2, 0, 0);
     playButton = addSprite(this, "ipad_btn_play@2x.png", -1000 * factorX, 1200 * menuFactorY, factorY, factorY);
-    rateButton = addSprite(this, "ipad_btn_rate@2x.png", 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+    // Without a store to link to, the sound button takes the rate button's
+    // place and the more-games place stays empty.
+    if (hostHasStore())
+        rateButton = addSprite(this, "ipad_btn_rate@2x.png", 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+    else
+        soundButton = addSprite(this, soundButtonImage(), 600 * factorX, -2550 * menuFactorY, factorY, factorY);
     infoButton = addSprite(this, "ipad_btn_info@2x.png", 1200 * factorX, -2550 * menuFactorY, factorY, factorY);
-    moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
+    if (hostHasStore())
+        moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
     animateButtons();
     warnWhileNotSaving(this);
 
@@ -59,33 +70,79 @@ bool MainScreen::init() {
     return true;
 }
 
+eng::Sprite* MainScreen::rowButton(int slot) const {
+    if (slot == 0) return rateButton ? rateButton : soundButton;
+    return slot == 1 ? infoButton : moreButton;
+}
+
+namespace {
+
+eng::RefPtr<eng::Action> pulse(float factorY) {
+    auto swell = [factorY] { return eng::EaseBounceOut::create(eng::ScaleTo::create(0.3f, 1.1f * factorY)); };
+    auto settle = [factorY] { return eng::EaseBounceIn::create(eng::ScaleTo::create(0.3f, factorY)); };
+    return eng::RepeatForever::create(
+        eng::Sequence::create({eng::DelayTime::create(4.0f), swell(), settle(), swell(), settle()}));
+}
+
+eng::RefPtr<eng::Action> wobble() {
+    return eng::RepeatForever::create(
+        eng::Sequence::create({eng::RotateTo::create(1.0f, -10), eng::RotateTo::create(1.0f, 10)}));
+}
+
+}  // namespace
+
 void MainScreen::animateButtons() {
-    auto pulse = [this] {
-        auto swell = [this] { return eng::EaseBounceOut::create(eng::ScaleTo::create(0.3f, 1.1f * factorY)); };
-        auto settle = [this] { return eng::EaseBounceIn::create(eng::ScaleTo::create(0.3f, factorY)); };
-        return eng::RepeatForever::create(
-            eng::Sequence::create({eng::DelayTime::create(4.0f), swell(), settle(), swell(), settle()}));
-    };
     menuPanel->runAction(
         eng::Spawn::create({eng::EaseCircleInOut::create(eng::RotateBy::create(1.0f, 720)),
                             eng::EaseElasticInOut::create(eng::ScaleTo::create(1.0f, factorY), 0.3f)}));
-    menuPanel->runAction(pulse());
+    menuPanel->runAction(pulse(factorY));
 
     playButton->runAction(eng::Sequence::create(
         {eng::DelayTime::create(0.3f),
          eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(1000 * factorX, 1160 * menuFactorY)))}));
-    playButton->runAction(pulse());
+    playButton->runAction(pulse(factorY));
 
-    auto rise = [this](eng::Sprite* button, float delay) {
+    const float delays[] = {0.7f, 1.3f, 1.5f};
+    for (int slot = 0; slot < 3; ++slot) {
+        eng::Sprite* button = rowButton(slot);
+        if (!button) continue;
         button->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(delay), eng::EaseBackInOut::create(eng::MoveTo::create(
-                                                1.0f, eng::Vec2(button->getPositionX(), 517 * menuFactorY)))}));
-        button->runAction(eng::RepeatForever::create(
-            eng::Sequence::create({eng::RotateTo::create(1.0f, -10), eng::RotateTo::create(1.0f, 10)})));
-    };
-    rise(rateButton, 0.7f);
-    rise(infoButton, 1.3f);
-    rise(moreButton, 1.5f);
+            {eng::DelayTime::create(delays[slot]), eng::EaseBackInOut::create(eng::MoveTo::create(
+                                                       1.0f, eng::Vec2(button->getPositionX(), 517 * menuFactorY)))}));
+        button->runAction(wobble());
+    }
+}
+
+bool MainScreen::entranceRunning() const {
+    // After the entrance every element runs its one endless action.
+    const auto entering = [](const eng::Sprite* s) { return s && s->getNumberOfRunningActions() > 1; };
+    return entering(menuPanel) || entering(playButton) || entering(rowButton(0)) || entering(rowButton(1)) ||
+           entering(rowButton(2));
+}
+
+void MainScreen::skipEntrance() {
+    if (!entranceRunning()) return;
+    menuPanel->stopAllActions();
+    menuPanel->setRotation(720);
+    menuPanel->setScale(factorY);
+    playButton->stopAllActions();
+    playButton->setPosition(1000 * factorX, 1160 * menuFactorY);
+    playButton->setScale(factorY);
+    for (int slot = 0; slot < 3; ++slot) {
+        if (eng::Sprite* button = rowButton(slot)) {
+            button->stopAllActions();
+            button->setPosition(button->getPositionX(), 517 * menuFactorY);
+            button->setScale(factorY);
+        }
+    }
+    startIdleMotion();
+}
+
+void MainScreen::startIdleMotion() {
+    menuPanel->runAction(pulse(factorY));
+    playButton->runAction(pulse(factorY));
+    for (int slot = 0; slot < 3; ++slot)
+        if (eng::Sprite* button = rowButton(slot)) button->runAction(wobble());
 }
 
 void MainScreen::onEnter() {
@@ -96,6 +153,11 @@ void MainScreen::onEnter() {
 
 bool MainScreen::onTouchBegan(eng::Touch* touch) {
     if (IsOverlayOpen) return false;
+    // On the desktop a click during the entrance ends it and presses nothing.
+    if (hostKind() == HostKind::Desktop && entranceRunning()) {
+        skipEntrance();
+        return true;
+    }
     const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
     if (hits(playButton, p.x, p.y) && playButton->getOpacity() == 255) {
         playClick();
@@ -108,16 +170,18 @@ bool MainScreen::onTouchBegan(eng::Touch* touch) {
         runPress(playButton, 0.9f * factorY, factorY, 0.1f);
         scheduleOnce([this](float dt) { RedirectLevel(dt); }, 1.0f, "RedirectLevel");
     }
-    if (hits(moreButton, p.x, p.y) && moreButton->getNumberOfRunningActions() == 1) {
+    if (moreButton && hits(moreButton, p.x, p.y) && moreButton->getNumberOfRunningActions() == 1) {
         playClick();
         eng::Director::getInstance()->openURL(storePublisherLink());
         runPress(moreButton, 0.9f * factorY, factorY, 0.1f);
     }
-    if (hits(rateButton, p.x, p.y) && rateButton->getNumberOfRunningActions() == 1) {
+    if (rateButton && hits(rateButton, p.x, p.y) && rateButton->getNumberOfRunningActions() == 1) {
         playClick();
         eng::Director::getInstance()->openURL(storeDetailsLink());
         runPress(rateButton, 0.9f * factorY, factorY, 0.1f);
     }
+    if (soundButton && hits(soundButton, p.x, p.y) && soundButton->getNumberOfRunningActions() == 1)
+        pressSoundButton(soundButton, factorY, factorY);
     if (hits(infoButton, p.x, p.y) && infoButton->getNumberOfRunningActions() == 1) {
         NativeInterface::RemoveAdBannerIfExist();
         playClick();

@@ -1,5 +1,5 @@
 // The home screen: animated buttons, the menu music, and the ways to the
-// level select, the store pages and the help pages.
+// level select, the store pages (or the sound setting) and the help pages.
 #pragma once
 
 #include <string>
@@ -16,17 +16,26 @@ namespace trellimar {
 
 class MainScreen : public eng::Layer {
 public:
-    static eng::RefPtr<eng::Scene> createScene();
-    static eng::RefPtr<MainScreen> create();
+    // Skipped: the buttons are in place at once (a desktop player clicked
+    // through the start-up).
+    enum class Entrance { Played, Skipped };
+    static eng::RefPtr<eng::Scene> createScene(Entrance entrance = Entrance::Played);
+    static eng::RefPtr<MainScreen> create(Entrance entrance = Entrance::Played);
     const char* className() const override { return "MainScreen"; }
     bool init() override;
     void onEnter() override;
     bool onTouchBegan(eng::Touch* touch);
     void RedirectLevel(float);
+    // Ends the buttons' entrance at once: each in its place, pulsing or
+    // wobbling as it does after it.
+    void skipEntrance();
+    bool entranceRunning() const;
 
 private:
     MainScreen() = default;
     void animateButtons();
+    void startIdleMotion();
+    eng::Sprite* rowButton(int slot) const;  // 0 rate / sound, 1 information, 2 more games
 
     float factorX = 0, factorY = 0, menuFactorY = 0;
     float bgFactorX = 0, bgFactorY = 0;
@@ -36,6 +45,7 @@ private:
     eng::Sprite* rateButton = nullptr;
     eng::Sprite* infoButton = nullptr;
     eng::Sprite* moreButton = nullptr;
+    eng::Sprite* soundButton = nullptr;  // in the rate button's place where there is no store
 };
 
 // The store links the rate and more-games buttons open.

@@ -10,6 +10,7 @@
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
 #include "screens/screen_kit.h"
+#include "screens/sound_button.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
@@ -23,7 +24,7 @@ bool PauseScreen::init() {
     if (!eng::Layer::init()) return false;
     IsPauseScreen = true;
     purgeTextures();
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Size win = coverRunningScene(this);
     const float W = win.width, H = win.height;
     const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
     factorX = metrics.factorX;
@@ -38,6 +39,8 @@ bool PauseScreen::init() {
     levelSelectButton = addSprite(this, "ipad_btn_menuVic@2x.png", 824 * factorX, 570.861f * factorY, factorY, factorY);
     retryButton =
         addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
+    // Between the two, at their size.
+    soundButton = addSprite(this, soundButtonImage(), 1024 * factorX, 570.861f * factorY, soundScale(), soundScale());
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
@@ -54,8 +57,13 @@ bool PauseScreen::onTouchBegan(eng::Touch* touch) {
     }
     if (hits(levelSelectButton, p.x, p.y) && levelSelectButton->getOpacity() == 255) leaveFor(levelSelectButton, false);
     if (hits(retryButton, p.x, p.y) && retryButton->getOpacity() == 255) leaveFor(retryButton, true);
+    // Repeatable: a press waits for the last one's animation to end.
+    if (hits(soundButton, p.x, p.y) && soundButton->getNumberOfRunningActions() == 0)
+        pressSoundButton(soundButton, soundScale(), factorY);
     return true;
 }
+
+float PauseScreen::soundScale() const { return kRowButtonSide / kSoundButtonSide * factorY; }
 
 void PauseScreen::leaveFor(eng::Sprite* button, bool retry) {
     // A resume still on its way must not run in the outgoing scene: it

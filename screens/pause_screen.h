@@ -23,11 +23,13 @@ public:
 private:
     PauseScreen() = default;
     void leaveFor(eng::Sprite* button, bool retry);
+    float soundScale() const;
 
     eng::Sprite* panel = nullptr;
     eng::Sprite* resumeButton = nullptr;
     eng::Sprite* levelSelectButton = nullptr;
     eng::Sprite* retryButton = nullptr;
+    eng::Sprite* soundButton = nullptr;
     float factorX = 0;
     float factorY = 0;
     bool resuming_ = false;

@@ -33,8 +33,9 @@ constexpr eng::Color4B kOutlineColour{84, 44, 12, 255};
 constexpr int kWarningZ = 900;  // above the screen, below its overlays
 
 void addSaveWarning(eng::Node* layer) {
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    const float factorY = currentScreenMetrics().factorY;
+    // Laid out for its screen's size, which a later resize does not change.
+    const eng::Size win = layer->getContentSize();
+    const float factorY = ScreenMetrics::forWindow(win).factorY;
     auto label = eng::Label::createWithTTF("Progress is not being saved", kGameFont, kWarningFontSize);
     label->setName(kSaveWarningName);
     label->setTextColor(kWarningColour);
@@ -126,6 +127,12 @@ bool hits(const eng::Node* button, float x, float y) {
 void warnWhileNotSaving(eng::Node* layer) {
     updateSaveWarning(layer);
     layer->schedule([layer](float) { updateSaveWarning(layer); }, kSaveWarningName);
+}
+
+eng::Size coverRunningScene(eng::Node* overlay) {
+    const eng::Size size = eng::Director::getInstance()->getSceneSize();
+    overlay->setContentSize(size);
+    return size;
 }
 
 }  // namespace trellimar

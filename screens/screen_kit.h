@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/math.h"
 #include "engine/ref.h"
 
 namespace eng {
@@ -57,6 +58,10 @@ constexpr const char* kSaveWarningName = "saveWarning";
 // store is not saving, looked at every frame; while saving works the layer
 // holds no such node at all.
 void warnWhileNotSaving(eng::Node* layer);
+
+// An overlay covers the scene it is added to: it takes that scene's size
+// (which a resized window does not change) and returns it.
+eng::Size coverRunningScene(eng::Node* overlay);
 
 // A scene holding the layer, or an empty scene when the layer could not be
 // built (a failed layer is never added).

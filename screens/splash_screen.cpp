@@ -9,6 +9,7 @@
 #include "game/state/screen_metrics.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
+#include "services/host_kind.h"
 
 namespace trellimar {
 
@@ -29,10 +30,20 @@ bool SplashScreen::init() {
     scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
 
     listenForTouches(
-        this, [](eng::Touch*) { return true; }, TouchEndLog::TouchEnded);
+        this,
+        [this](eng::Touch*) {
+            if (hostKind() == HostKind::Desktop) skipEntrance();
+            return true;
+        },
+        TouchEndLog::TouchEnded);
     return true;
 }
 
 void SplashScreen::Deleteclass(float) { fadeTo(MainScreen::createScene()); }
+
+void SplashScreen::skipEntrance() {
+    unschedule("Deleteclass");
+    fadeTo(MainScreen::createScene(MainScreen::Entrance::Skipped));
+}
 
 }  // namespace trellimar

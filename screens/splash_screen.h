@@ -18,6 +18,9 @@ public:
     const char* className() const override { return "SplashScreen"; }
     bool init() override;
     void Deleteclass(float);
+    // Desktop host: a click or key goes straight to the main menu, its own
+    // entrance already done.
+    void skipEntrance();
 
 private:
     SplashScreen() = default;

@@ -56,7 +56,7 @@ bool VictoryScreen::init() {
     recordSolved(clampedLevel(), earned);
     purgeTextures();
     NativeInterface::AddAdMobInterstitial();
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const eng::Size win = coverRunningScene(this);
     const float W = win.width, H = win.height;
     const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
     factorX = metrics.factorX;

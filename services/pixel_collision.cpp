@@ -213,6 +213,21 @@ PixelCollision::~PixelCollision() {
     pixelReader_.reset();
 }
 
+// Tests see what the scene of their sprites is built for: after the window
+// is resized under a scene, the scene keeps its size and so do its answers.
+void PixelCollision::followSceneOf(const eng::Node* sprite) {
+    const eng::Node* root = sprite;
+    while (root->getParent()) root = root->getParent();
+    const eng::Size size =
+        dynamic_cast<const eng::Scene*>(root) ? root->getContentSize() : eng::Director::getInstance()->getSceneSize();
+    const int w = std::max(int(size.width), 1), h = std::max(int(size.height), 1);
+    if (w == targetWidth_ && h == targetHeight_) return;
+    targetWidth_ = w;
+    targetHeight_ = h;
+    windowScratch_ = eng::RenderTarget::overWindow(*eng::Director::getInstance()->getRenderer(), w, h);
+    ownTarget_.reset();
+}
+
 eng::RenderTarget& PixelCollision::targetFor(bool literal) {
     if (!literal && windowScratch_ && windowScratch_->fits()) return *windowScratch_;
     if (!ownTarget_) ownTarget_ = eng::RenderTarget::create(targetWidth_, targetHeight_);
@@ -235,6 +250,7 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
     if (!boxA.intersectsRect(boxB)) return false;
     if (!pixelPerfect) return true;
 
+    followSceneOf(a);
     const PixelRect read = clipToTarget(getIntersection(boxA, boxB), targetWidth_, targetHeight_);
     const bool literal = literalPixelTests();
     if (read.area() == 0 || (!literal && cannotMeet(a, b))) {
@@ -351,6 +367,7 @@ bool PixelCollision::collidesWithPoint(eng::Sprite* sprite, eng::Vec2 point) {
     const eng::Vec2 world = sprite->getParent() ? sprite->getParent()->convertToWorldSpace(point) : point;
     const float k = eng::Director::getInstance()->getContentScaleFactor();
     const int px = truncated(world.x * k), py = truncated(world.y * k);
+    followSceneOf(sprite);
     if (px < 0 || py < 0 || px >= targetWidth_ || py >= targetHeight_) return false;
 
     const eng::Color4F clear{0, 0, 0, 0};

@@ -20,6 +20,7 @@
 #include "services/pixel_answer_cache.h"
 
 namespace eng {
+class Node;
 class Sprite;
 class ShaderProgram;
 class RenderTarget;
@@ -98,6 +99,7 @@ private:
     // The target a test draws into: the literal way's own, window-sized,
     // made at its first use; the quick way's the window itself when it can.
     eng::RenderTarget& targetFor(bool literal);
+    void followSceneOf(const eng::Node* sprite);
     int targetWidth_ = 1, targetHeight_ = 1;
     eng::RefPtr<eng::RenderTarget> ownTarget_;
     eng::RefPtr<eng::RenderTarget> windowScratch_;

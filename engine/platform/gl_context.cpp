@@ -15,11 +15,12 @@ GLContext::GLContext(int width, int height) : width_(width), height_(height) { c
 GLContext::~GLContext() = default;
 
 DisplayBounds GLContext::defaultWindowSize(DisplayBounds display) {
-    if (display.width <= 0 || display.height <= 0) return {1024, 768};
-    // Whichever side binds first decides: a wide display is limited by its
-    // height, a tall one by its width.
-    const int unit = std::min(display.width / 4, display.height / 3);
-    return {unit * 4, unit * 3};
+    if (display.width <= 0 || display.height <= 0) return {0, 0, 1024, 768};
+    // Nine tenths of the usable area leave room for the decorations round
+    // it. Whichever side binds first decides: a wide display is limited by
+    // its height, a tall one by its width.
+    const int unit = std::min(display.width * 9 / 10 / 4, display.height * 9 / 10 / 3);
+    return {0, 0, unit * 4, unit * 3};
 }
 
 std::vector<uint8_t> GLContext::readWindowPixels() {

@@ -9,17 +9,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/render_view.h"  // SurfaceAttributes
+#include "engine/platform/run_options.h"  // WindowGeometry, WindowPosition
+#include "engine/render_view.h"           // SurfaceAttributes
 
 namespace eng {
 
 struct WindowSettings {
     std::string title = "Trellimar";
-    int width = 0;  // window pixels; 0 = the largest 4:3 size that fits the display
+    int width = 0;  // window points; 0 = defaultWindowSize() of the display
     int height = 0;
+    // The top-left corner of the window's area in screen coordinates; unset:
+    // centred in the usable area with its decorations.
+    std::optional<WindowPosition> position;
     bool fullscreen = false;
 };
 
@@ -32,14 +37,18 @@ struct WindowEvent {
         Quit,        // the window was closed
         Background,  // the app goes to the background (or the window is minimised)
         Foreground,  // the app is back (or the window is restored)
+        Resized,     // the drawable has a new size: width() and height() hold it
+        Placed,      // moved, resized, or in or out of fullscreen: see geometry()
     };
     Kind kind;
     float x = 0;  // window pixels, origin bottom-left; touch kinds only
     float y = 0;
 };
 
-// Display size in pixels, used to pick the default window size.
+// A display's usable area in screen coordinates, used to place the window.
 struct DisplayBounds {
+    int x = 0;
+    int y = 0;
     int width = 0;  // 0 when unknown
     int height = 0;
 };
@@ -51,10 +60,11 @@ public:
     static std::unique_ptr<GLContext> createHeadless(int width, int height);
     static std::unique_ptr<GLContext> createWindow(const WindowSettings& settings, const SurfaceAttributes& attributes);
 
-    // The usable size of the primary display (without panels); {0, 0} when
-    // SDL cannot tell.
+    // The usable area of the primary display (without panels); zero size
+    // when SDL cannot tell.
     static DisplayBounds displayBounds();
-    // The largest 4:3 size that fits the display, 1024 x 768 when it is unknown.
+    // The largest 4:3 size within nine tenths of the display's usable area
+    // (the rest leaves room for decorations), 1024 x 768 when it is unknown.
     static DisplayBounds defaultWindowSize(DisplayBounds display);
 
     GLContext(const GLContext&) = delete;
@@ -80,6 +90,8 @@ public:
     virtual std::vector<WindowEvent> pollEvents() { return {}; }
     // Window back end: the window icon from straight RGBA8, rows top to bottom.
     virtual void setIcon(const uint8_t* rgba, int width, int height) {}
+    // Window back end: where the window is, to reopen it there.
+    virtual WindowGeometry geometry() const { return {}; }
 
 protected:
     GLContext(int width, int height);

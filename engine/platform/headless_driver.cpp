@@ -19,6 +19,8 @@
 #include "engine/platform/dump_tree.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/script.h"
+#include "engine/render_view.h"
+#include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 
@@ -114,8 +116,21 @@ bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {
             return writeScreenshot(c.name, error);
         case K::Dump:
             return writeDump(c.name, error);
+        case K::Resize:
+            resize(c.width, c.height);
+            return true;
     }
     return false;
+}
+
+// As a window manager resizes a window: the surface first, then the game
+// hears of it, then one frame.
+void HeadlessDriver::resize(int width, int height) {
+    if (!context_.resizeWindow(width, height)) logWarning("the headless window cannot be resized");
+    Director* director = Director::getInstance();
+    director->windowResized(context_.width(), context_.height());
+    director->getRenderer()->setWindowFramebuffer(context_.windowFramebuffer(), context_.width(), context_.height());
+    runFrames(kFrameSeconds);
 }
 
 // Each touch event is followed by one frame, as on a device where input is
@@ -201,6 +216,15 @@ std::string HeadlessDriver::dumpJson() const {
     w.beginObject();
     w.field("width", context_.width());
     w.field("height", context_.height());
+    w.field("fullscreen", RenderView::isFullscreen());
+    w.endObject();
+    const Rect viewport = director->getViewport();
+    w.key("viewport");
+    w.beginObject();
+    w.field("x", int(viewport.origin.x));
+    w.field("y", int(viewport.origin.y));
+    w.field("w", int(viewport.size.width));
+    w.field("h", int(viewport.size.height));
     w.endObject();
     writeSceneFields(w);
     w.key("sounds");

@@ -36,6 +36,7 @@ private:
     void runFrames(double seconds);
     void frame();
     void touch(int phase, float x, float y);
+    void resize(int width, int height);
     bool writeScreenshot(const std::string& name, std::string& error);
     bool writeDump(const std::string& name, std::string& error);
     void announce(const std::string& path);

@@ -34,6 +34,12 @@ std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
     settings.width = o.width;
     settings.height = o.height;
     settings.fullscreen = o.fullscreen;
+    if (o.remembered && o.width <= 0 && !o.fullscreen) {
+        settings.width = o.remembered->width;
+        settings.height = o.remembered->height;
+        settings.position = o.remembered->position;
+        settings.fullscreen = o.remembered->fullscreen;
+    }
     return GLContext::createWindow(settings, RenderView::getSurfaceAttributes());
 }
 

@@ -3,17 +3,39 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace eng {
 
 class JsonWriter;
 
+// Screen coordinates of a window's top-left corner (its area, without the
+// decorations).
+struct WindowPosition {
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPosition&) const = default;
+};
+
+// Where a desktop window is: what the next start reopens.
+struct WindowGeometry {
+    WindowPosition position;
+    int width = 0;  // window points, as it is out of fullscreen
+    int height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
 struct RunOptions {
     bool headless = false;
     int width = 0;  // window pixels; 0 = the back end's default
     int height = 0;
     bool fullscreen = false;
+    // Window back end: where the window opens when no size is given, and who
+    // hears where it is once it has settled after a change, and at the end.
+    std::optional<WindowGeometry> remembered;
+    std::function<void(const WindowGeometry&)> windowPlaced;
     std::string windowTitle = "Trellimar";
     std::string windowIcon = "trellimar_icon_256.png";  // an asset name; missing: no icon
     std::string scriptPath;                             // headless: a file, or "-" for standard input

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/platform/surface_size.h"
+
 namespace eng {
 
 namespace {
@@ -68,6 +70,17 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return result;
 
+    if (words[0] == "resize") {
+        ScriptCommand cmd;
+        cmd.kind = ScriptCommand::Kind::Resize;
+        if (words.size() != 2 || !parseWindowSize(words[1], cmd.width, cmd.height)) {
+            result.error = "resize takes WxH with each side from " + std::to_string(kMinWindowSide) + " to " +
+                           std::to_string(kMaxWindowSide);
+            return result;
+        }
+        result.command = cmd;
+        return result;
+    }
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
         if (words[0] == s.word) shape = &s;

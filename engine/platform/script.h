@@ -1,7 +1,7 @@
 // The headless driver's script: one command a line, '#' starts a comment.
 // Coordinates are window pixels, origin bottom-left.
 //   wait S | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 [S]
-//   background | foreground | screenshot NAME | dump NAME
+//   background | foreground | screenshot NAME | dump NAME | resize WxH
 #pragma once
 
 #include <cstddef>
@@ -12,11 +12,12 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Background, Foreground, Screenshot, Dump };
+    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Background, Foreground, Screenshot, Dump, Resize };
     Kind kind = Kind::Wait;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     float seconds = 0;
     std::string name;
+    int width = 0, height = 0;  // resize
 };
 
 struct ScriptLine {

@@ -1,24 +1,44 @@
 // Desktop back end: an SDL2 window with an OpenGL ES 2.0 context. Supports:
-// a fixed-size window (not resizable) or desktop fullscreen, vsync when the
-// driver allows it, a window icon, and the events the frame loop needs - the
-// left mouse button as the finger (captured while held, so a release outside
-// the window still arrives), window close, and background / foreground from
-// the app life events and from minimising / restoring the window. Does not
-// support: several touches, keys, resizing.
+// a resizable window that opens where it is told (or centred in the usable
+// area), desktop fullscreen at start and on request, vsync when the driver
+// allows it, a window icon, and the events the frame loop needs - the left
+// mouse button as the finger (captured while held, so a release outside the
+// window still arrives), window close, a new drawable size, a new place,
+// and background / foreground from the app life events and from minimising /
+// restoring the window. Does not support: several touches.
 #include <SDL.h>
+
+#include <algorithm>
 
 #include "engine/log.h"
 #include "engine/platform/gl_context.h"
+#include "engine/platform/surface_size.h"
+#include "engine/render_view.h"
 
 namespace eng {
 
 namespace {
+
+// A window placed where no display is any more (one was unplugged since)
+// would open out of reach: it must show a good part of itself somewhere.
+bool onSomeDisplay(WindowPosition at, DisplayBounds size) {
+    constexpr int kEnough = 100;  // pixels of the window in view, each way
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        const int w = std::min(at.x + size.width, r.x + r.w) - std::max(at.x, r.x);
+        const int h = std::min(at.y + size.height, r.y + r.h) - std::max(at.y, r.y);
+        if (w >= std::min(kEnough, size.width) && h >= std::min(kEnough, size.height)) return true;
+    }
+    return false;
+}
 
 class WindowGLContext final : public GLContext {
 public:
     WindowGLContext() : GLContext(0, 0) {}
 
     ~WindowGLContext() override {
+        RenderView::setFullscreenHandler(nullptr);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -49,13 +69,22 @@ public:
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-        DisplayBounds size{settings.width, settings.height};
-        if (settings.fullscreen) size = displayBounds();
-        if (size.width <= 0 || size.height <= 0) size = defaultWindowSize(displayBounds());
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+        const DisplayBounds usable = displayBounds();
+        DisplayBounds size{0, 0, settings.width, settings.height};
+        if (size.width <= 0 || size.height <= 0) size = defaultWindowSize(usable);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (settings.position && onSomeDisplay(*settings.position, size)) {
+            x = settings.position->x;
+            y = settings.position->y;
+        } else if (usable.width > 0 && usable.height > 0) {
+            x = usable.x + (usable.width - size.width) / 2;
+            y = usable.y + (usable.height - size.height) / 2;
+        }
+        // Fullscreen on the desktop's own mode: the size given is the one the
+        // window returns to when it leaves fullscreen.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                   size.height, flags);
+        window_ = SDL_CreateWindow(settings.title.c_str(), x, y, size.width, size.height, flags);
         if (!window_) {
             logError(std::string("cannot open a window: ") + SDL_GetError());
             return false;
@@ -67,7 +96,16 @@ public:
         }
         makeCurrent();
         if (SDL_GL_SetSwapInterval(1) != 0) logDebug("no vsync for this window");
+        SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
+        if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
+        windowed_ = {{x, y}, size.width, size.height, false};
+        noteFullscreen();
+        RenderView::setFullscreenHandler([this](bool on) {
+            if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                logWarning(std::string("cannot change fullscreen: ") + SDL_GetError());
+            noteFullscreen();
+        });
         return true;
     }
 
@@ -82,6 +120,12 @@ public:
         return events;
     }
 
+    WindowGeometry geometry() const override {
+        WindowGeometry g = windowed_;
+        g.fullscreen = fullscreen_;
+        return g;
+    }
+
     void setIcon(const uint8_t* rgba, int width, int height) override {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
                                                                SDL_PIXELFORMAT_RGBA32);
@@ -91,6 +135,49 @@ public:
     }
 
 private:
+    // The window manager tells the decorations' sizes once the window is
+    // mapped; the window then moves so that it and they sit centred in the
+    // usable area.
+    void centreWithDecorations(const DisplayBounds& usable) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (usable.width <= 0 || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const int x = usable.x + (usable.width - (w + left + right)) / 2 + left;
+        const int y = usable.y + (usable.height - (h + top + bottom)) / 2 + top;
+        SDL_SetWindowPosition(window_, std::max(x, usable.x + left), std::max(y, usable.y + top));
+    }
+
+    // Whether the window is fullscreen now, whoever asked for it; true when
+    // that changed.
+    bool noteFullscreen() {
+        const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (on == fullscreen_ && fullscreenKnown_) return false;
+        fullscreen_ = on;
+        fullscreenKnown_ = true;
+        RenderView::fullscreenChanged(on);
+        return true;
+    }
+
+    // A window event that may have moved, resized or (un)fullscreened it.
+    void placed(std::vector<WindowEvent>& out) {
+        const WindowGeometry before = geometry();
+        noteFullscreen();
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+            SDL_GetWindowPosition(window_, &windowed_.position.x, &windowed_.position.y);
+            SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        }
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w > 0 && h > 0 && (w != width_ || h != height_)) {
+            width_ = w;
+            height_ = h;
+            out.push_back({WindowEvent::Kind::Resized});
+        }
+        if (geometry() != before) out.push_back({WindowEvent::Kind::Placed});
+    }
+
     // Mouse coordinates are window points from the top-left corner; the game
     // wants drawable pixels from the bottom-left.
     WindowEvent touch(WindowEvent::Kind kind, int x, int y) const {
@@ -139,6 +226,9 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) lifeEvent(true, out);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) lifeEvent(false, out);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    placed(out);
                 break;
             default:
                 break;
@@ -150,6 +240,9 @@ private:
     bool videoStarted_ = false;
     bool fingerDown_ = false;
     bool background_ = false;
+    bool fullscreen_ = false;
+    bool fullscreenKnown_ = false;
+    WindowGeometry windowed_;  // the last place out of fullscreen
 };
 
 }  // namespace
@@ -169,7 +262,7 @@ DisplayBounds GLContext::displayBounds() {
     // The usable area leaves out panels and docks, so a default window that
     // fits it is not pushed under the taskbar.
     if (SDL_GetNumVideoDisplays() > 0 && (SDL_GetDisplayUsableBounds(0, &r) == 0 || SDL_GetDisplayBounds(0, &r) == 0))
-        bounds = {r.w, r.h};
+        bounds = {r.x, r.y, r.w, r.h};
     if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return bounds;
 }

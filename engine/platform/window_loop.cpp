@@ -2,7 +2,8 @@
 // touch down, motion with the button held a move, the release an up (also
 // outside the window, which the back end captures). Logic advances a fixed
 // 1/60 s per frame, paced to real time; minimising stops the frame loop as
-// going to the background does on a phone.
+// going to the background does on a phone. A resized window is drawn at its
+// new size at once.
 #include "engine/platform/window_loop.h"
 
 #include <chrono>
@@ -60,14 +61,28 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
     bool touching = false;
     int moves = 0;
     bool background = false;
+    // A drag of the window's edge moves it through hundreds of places; the
+    // place is told once it has rested for a moment, and at the end.
+    bool placeUntold = false;
+    Clock::time_point placedAt;
+    const auto tellPlace = [&] {
+        if (options.windowPlaced) options.windowPlaced(context.geometry());
+        placeUntold = false;
+    };
     auto next = Clock::now();
     for (;;) {
         for (const WindowEvent& e : context.pollEvents()) {
             if (e.kind == WindowEvent::Kind::Quit) {
+                tellPlace();
                 if (timing) std::fclose(timing);
                 return 0;
             }
-            if (e.kind == WindowEvent::Kind::Background && !background) {
+            if (e.kind == WindowEvent::Kind::Resized) {
+                Director::getInstance()->windowResized(context.width(), context.height());
+            } else if (e.kind == WindowEvent::Kind::Placed) {
+                placeUntold = true;
+                placedAt = Clock::now();
+            } else if (e.kind == WindowEvent::Kind::Background && !background) {
                 background = true;
                 app.applicationDidEnterBackground();
             } else if (e.kind == WindowEvent::Kind::Foreground && background) {
@@ -78,6 +93,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                 dispatch(e, touching, moves);
             }
         }
+        if (placeUntold && Clock::now() - placedAt > std::chrono::seconds(1)) tellPlace();
         Director* director = Director::getInstance();
         if (!background && director->isAnimating()) {
             const auto start = Clock::now();

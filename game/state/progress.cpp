@@ -42,11 +42,15 @@ std::string starsKey(int level) { return levelKey("LevelNo%d", level); }
 std::string twoStarKey(int level) { return levelKey("TowStarLevelNo%d", level); }
 std::string threeStarKey(int level) { return levelKey("ThreeStarLevelNo%d", level); }
 
-void unlockFirstLevel() {
+void prepareProgressStore() {
     // A store this launch makes has the unlock from its first moment, so a
     // kill while the file is first written leaves it with the unlock or no
     // file at all.
     store().setInitialEntries({{unlockKey(1), eng::KeyValueStore::Type::Bool, 1}});
+}
+
+void unlockFirstLevel() {
+    prepareProgressStore();
     store().setBoolForKey(unlockKey(1), true);
 }
 

@@ -14,8 +14,10 @@ std::string starsKey(int level);      // "LevelNo%d": best rating 1..3, 0 never 
 std::string twoStarKey(int level);    // "TowStarLevelNo%d": solved with two stars once
 std::string threeStarKey(int level);  // "ThreeStarLevelNo%d": solved with three stars once
 
-// Written on every launch, before the first scene runs; a store file this
-// launch makes holds it from its first moment.
+// Whatever opens the store first calls this, so that a store file this
+// launch makes holds the level-1 unlock from its first moment.
+void prepareProgressStore();
+// Written on every launch, before the first scene runs.
 void unlockFirstLevel();
 bool isLevelUnlocked(int level);
 // The stored best rating; callers show stars only for 1, 2 or 3.

@@ -21,6 +21,13 @@ struct ScreenMetrics {
     static constexpr eng::Size kDesign{2048, 1536};
     static constexpr eng::Size kBackground{1024, 768};
     static constexpr float kMenuHeight = 2732;
+    // The aspects (width over height) the screens hold at, as measured:
+    // narrower than 4:3 the board's frame meets the tray's; wider than 1.9
+    // the tray's down button (which grows with the width) starts to leave
+    // the window at the bottom, and past 2.25 the level select's bottom row
+    // follows. A window outside them gets a layout area of the nearest one.
+    static constexpr float kNarrowestAspect = 4.0f / 3.0f;
+    static constexpr float kWidestAspect = 1.9f;
 
     static ScreenMetrics forWindow(eng::Size window) {
         return {window.width / kDesign.width, window.height / kDesign.height, window.width / kBackground.width,
@@ -31,8 +38,5 @@ struct ScreenMetrics {
     // A background point (1024 x 768 units) in window pixels.
     eng::Vec2 background(float x, float y) const { return {x * bgFactorX, y * bgFactorY}; }
 };
-
-// The running window's metrics (from the scene manager's window size).
-ScreenMetrics currentScreenMetrics();
 
 }  // namespace trellimar

@@ -17,14 +17,15 @@ namespace {
 using test::pixelAt;
 using test::quadAt;
 
-TEST(GLContext, DefaultWindowIsTheLargestFourByThreeThatFits) {
+TEST(GLContext, DefaultWindowIsTheLargestFourByThreeInNineTenthsOfTheDisplay) {
     struct Case {
         DisplayBounds display;
         int width, height;
     };
     const Case cases[] = {
-        {{0, 0}, 1024, 768},     {{1920, 1080}, 1440, 1080}, {{1280, 1024}, 1280, 960},
-        {{800, 1280}, 800, 600}, {{1024, 768}, 1024, 768},   {{2001, 1501}, 2000, 1500},
+        {{0, 0, 0, 0}, 1024, 768},        {{0, 0, 1920, 1080}, 1296, 972}, {{0, 0, 1280, 1024}, 1152, 864},
+        {{0, 0, 800, 1280}, 720, 540},    {{0, 0, 1024, 768}, 920, 690},   {{0, 0, 2001, 1501}, 1800, 1350},
+        {{0, 0, 3840, 2160}, 2592, 1944},
     };
     for (const Case& c : cases) {
         const DisplayBounds size = GLContext::defaultWindowSize(c.display);

@@ -137,10 +137,12 @@ TEST_F(RenderTargetTest, TargetsNest) {
 }
 
 // The window's framebuffer borrowed as a target must read back exactly what
-// a target of its own gives for the same draws, and is offered only for the
-// window's size.
+// a target of its own gives for the same draws, and is offered only for
+// sizes the window holds.
 TEST_F(RenderTargetTest, TheWindowAsATargetReadsBackAsAnOwnTargetDoes) {
-    EXPECT_FALSE(RenderTarget::overWindow(renderer_, 64, 96));
+    EXPECT_FALSE(RenderTarget::overWindow(renderer_, 129, 96));
+    EXPECT_FALSE(RenderTarget::overWindow(renderer_, 128, 97));
+    EXPECT_TRUE(RenderTarget::overWindow(renderer_, 64, 96));
     RefPtr<RenderTarget> window = RenderTarget::overWindow(renderer_, 128, 96);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->fits());
@@ -159,6 +161,8 @@ TEST_F(RenderTargetTest, TheWindowAsATargetReadsBackAsAnOwnTargetDoes) {
         read[i] = target.readPixels(5, 5, 90, 70);
     }
     EXPECT_EQ(read[0], read[1]);
+    renderer_.setWindowFramebuffer(renderer_.windowFramebuffer(), 200, 96);
+    EXPECT_TRUE(window->fits());
     renderer_.setWindowFramebuffer(renderer_.windowFramebuffer(), 64, 96);
     EXPECT_FALSE(window->fits());
 }

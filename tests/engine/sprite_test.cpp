@@ -39,6 +39,7 @@ protected:
     void SetUp() override {
         StageTest::SetUp();
         context_ = &ensureHeadlessGL(kW, kH);
+        scene_->setContentSize(Size(kW, kH));  // built for the window it is drawn in
         FileUtils::setAssetRoot(assets_.path());
         // 4 x 4 in quarters: red, green over blue, white. Quarters of 2 x 2
         // texels keep linear filtering from blending colours where we look.

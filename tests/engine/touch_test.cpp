@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/event_dispatcher.h"
 #include "engine/layer.h"
+#include "engine/render_view.h"
 #include "tests/engine/stage_fixture.h"
 
 namespace eng::test {
@@ -140,7 +142,7 @@ TEST_F(Touches, AHandlerMayReleaseItsOwnLayer) {
     EXPECT_TRUE(scene_->getChildren().empty());
 }
 
-TEST_F(Touches, TheLocationIsPassedAsGiven) {
+TEST_F(Touches, TheLocationIsPassedAsGivenWhileTheSceneFillsTheWindow) {
     Node* node = addNode();
     Vec2 seen;
     auto l = TouchListener::create();
@@ -149,8 +151,71 @@ TEST_F(Touches, TheLocationIsPassedAsGiven) {
         return false;
     };
     events().addListenerWithSceneGraphPriority(l, node);
-    events().dispatchTouchBegan(Touch(3, Vec2(1900, 12.5f)));
-    EXPECT_EQ(seen, Vec2(1900, 12.5f));
+    events().dispatchTouchBegan(Touch(3, Vec2(390, 12.5f)));
+    EXPECT_EQ(seen, Vec2(390, 12.5f));
+}
+
+// A window of another shape than the scene's range: the scene sits in a
+// layout area with bands beside it; after a resize it is shown scaled.
+class LetterboxedTouches : public Touches {
+protected:
+    void SetUp() override {
+        Touches::SetUp();
+        Director::getInstance()->setLayoutAspectRange({4.0f / 3.0f, 2.0f});
+    }
+    void TearDown() override {
+        Director::getInstance()->setLayoutAspectRange({});
+        RenderView::setSurfaceSize(400, 300);
+        Touches::TearDown();
+    }
+    // Every location the listener hears, in order.
+    std::vector<Vec2> listenAll() {
+        auto l = TouchListener::create();
+        l->onTouchBegan = [this](Touch* t) {
+            seen_.push_back(t->getLocation());
+            return true;
+        };
+        l->onTouchMoved = [this](Touch* t) { seen_.push_back(t->getLocation()); };
+        l->onTouchEnded = [this](Touch* t) { seen_.push_back(t->getLocation()); };
+        events().addListenerWithSceneGraphPriority(l, addNode());
+        return seen_;
+    }
+    std::vector<Vec2> seen_;
+};
+
+TEST_F(LetterboxedTouches, ATouchBegunInABandReachesNothingAndOneBegunInsideKeepsItsMovesUnclamped) {
+    // A 400 x 600 window: the 400 x 300 area sits 150 px up.
+    RenderView::setSurfaceSize(400, 600);
+    listenAll();
+    events().dispatchTouchBegan(Touch(0, Vec2(200, 100)));  // in the lower band
+    events().dispatchTouchMoved(Touch(0, Vec2(200, 300)));
+    events().dispatchTouchEnded(Touch(0, Vec2(200, 300)));
+    EXPECT_TRUE(seen_.empty());
+
+    events().dispatchTouchBegan(Touch(0, Vec2(200, 150)));  // the area's bottom edge is inside
+    events().dispatchTouchMoved(Touch(0, Vec2(200, 40)));   // into the band and on
+    events().dispatchTouchEnded(Touch(0, Vec2(-20, 590)));  // out of the window
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[0], Vec2(200, 0));
+    EXPECT_EQ(seen_[1], Vec2(200, -110));
+    EXPECT_EQ(seen_[2], Vec2(-20, 440));
+}
+
+TEST_F(LetterboxedTouches, AResizedWindowShowsTheSceneScaledAndMapsTouchesIntoIt) {
+    // The scene was built for 400 x 300; the window grows to 800 x 500,
+    // whose area is the whole window: the scene is shown 500/300 larger,
+    // centred: 667 x 500 from x = 67.
+    Director::getInstance()->windowResized(800, 500);
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(800, 500));
+    EXPECT_EQ(Director::getInstance()->getSceneSize(), Size(400, 300));
+    listenAll();
+    events().dispatchTouchBegan(Touch(0, Vec2(400, 250)));  // the window's centre is the scene's
+    events().dispatchTouchEnded(Touch(0, Vec2(67, 0)));     // the shown scene's corner
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_NEAR(seen_[0].x, 200, 0.5f);
+    EXPECT_NEAR(seen_[0].y, 150, 0.5f);
+    EXPECT_NEAR(seen_[1].x, 0, 0.5f);
+    EXPECT_NEAR(seen_[1].y, 0, 0.5f);
 }
 
 }  // namespace

@@ -93,8 +93,18 @@ std::unique_ptr<GameSession> startGame(const std::string& workDir, int width, in
 
 ScreenGame::ScreenGame(int width, int height, const std::vector<std::string>& extraArgs, const std::string& dataDir)
     : session_(startGame(dir_.path(), width, height, extraArgs, dataDir)),
-      points_(float(width), float(height)),
-      geometry_(float(width), float(height)) {}
+      area_(layoutAreaOf(width, height)),
+      points_(area_.size.width, area_.size.height),
+      geometry_(area_.size.width, area_.size.height) {
+    geometry_.windowOrigin = area_.origin;
+}
+
+void ScreenGame::tap(eng::Vec2 p) { session_->send(touchLine("tap", p + area_.origin)); }
+
+eng::Rect layoutAreaOf(int width, int height) {
+    return eng::layoutAreaFor({float(width), float(height)},
+                              {ScreenMetrics::kNarrowestAspect, ScreenMetrics::kWidestAspect});
+}
 
 void ScreenGame::toMenu() {
     // 2.0 s of splash, then the menu; more games, the last button, has

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout_area.h"
 #include "engine/math.h"
 #include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
@@ -64,6 +65,8 @@ struct ScreenPoints {
 };
 
 std::string touchLine(const char* verb, eng::Vec2 p);
+// The game's layout area in a window of the size.
+eng::Rect layoutAreaOf(int width, int height);
 
 // Host-bridge method names called from the index `from` on.
 std::vector<std::string> hostMethods(const nlohmann::json& dump, size_t from = 0);
@@ -97,7 +100,9 @@ public:
     const ScreenPoints& points() const { return points_; }
     nlohmann::json dump() { return session_->dump(); }
     void wait(double seconds) { session_->wait(seconds); }
-    void tap(eng::Vec2 p) { session_->send(touchLine("tap", p)); }
+    // At a point of the layout area (the window's, inside the aspect range).
+    void tap(eng::Vec2 p);
+    const eng::Rect& layoutArea() const { return area_; }
 
     // From the start: the splash, then the main menu with every button risen.
     void toMenu();
@@ -119,6 +124,7 @@ public:
 private:
     eng::test::TempDir dir_;
     std::unique_ptr<GameSession> session_;
+    eng::Rect area_;
     ScreenPoints points_;
     PlayGeometry geometry_;
 };

@@ -192,20 +192,20 @@ TEST(VictoryButtons, LastLevelOffersNoNextButKeepsRetryAndShowsTheTime) {
     EXPECT_EQ(d.at("play").at("moveCount"), 0);
 }
 
-// On a tall window the buttons' boxes overlap (their places follow the
-// width, their sizes the height): a touch on both takes only the first.
-TEST(VictoryButtons, OneTouchAcceptsOneButton) {
+// On a tall window the buttons' boxes once overlapped (their places
+// followed the width, their sizes the height); the overlay now lays out in
+// a 4:3 area there too: the boxes stay apart and one touch takes one button.
+TEST(VictoryButtons, ATallWindowKeepsThemApartAndOneTouchTakesOne) {
     ScreenGame game(960, 960, {"--start-level", "1"});
     game.wait(2.5);
     nlohmann::json d = game.solve(1, 4);
     ASSERT_TRUE(hasLayer(d, "VictoryScreen"));
     const auto& next = spriteOf(d, "ipad_btn_next@2x.png").at("box");
     const auto& retry = spriteOf(d, "ipad_btn_retry_victory@2x.png").at("box");
-    const float overlapLeft = next.at("x"), overlapRight = retry.at("x").get<float>() + retry.at("w").get<float>();
-    ASSERT_LT(overlapLeft, overlapRight);
+    EXPECT_GE(next.at("x").get<float>(), retry.at("x").get<float>() + retry.at("w").get<float>());
     const size_t hostBefore = d.at("host").size();
     const int clicks = soundCount(d, "btn_click.mp3");
-    game.tap({(overlapLeft + overlapRight) / 2, game.points().victoryNext().y});
+    game.tap(game.points().victoryNext());
     game.wait(0.3 + 0.2 + 0.6);
     d = game.dump();
     EXPECT_EQ(soundCount(d, "btn_click.mp3"), clicks + 1);

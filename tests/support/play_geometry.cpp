@@ -55,8 +55,8 @@ eng::Vec2 PlayGeometry::trayTouchPoint(const nlohmann::json& dump, int piece) co
 }
 
 std::string PlayGeometry::dragFromTray(const nlohmann::json& dump, const Placement& p, float seconds) const {
-    const eng::Vec2 from = trayTouchPoint(dump, p.piece);
-    const eng::Vec2 to = fittedCentre(p);
+    const eng::Vec2 from = trayTouchPoint(dump, p.piece) + windowOrigin;
+    const eng::Vec2 to = fittedCentre(p) + windowOrigin;
     char line[160];
     std::snprintf(line, sizeof line, "drag %.2f %.2f %.2f %.2f %.3f\n", from.x, from.y, to.x, to.y, seconds);
     return line;

@@ -22,8 +22,11 @@ struct Placement {
 const std::vector<Placement>& solutionOf(int level);
 
 struct PlayGeometry {
-    float width = 0, height = 0;
+    float width = 0, height = 0;  // the layout area's
     float factorX = 0, factorY = 0;
+    // Where the layout area's corner lies in the window: script lines are
+    // window pixels, dumps are layout pixels.
+    eng::Vec2 windowOrigin;
 
     PlayGeometry(float w, float h)
         : width(w),

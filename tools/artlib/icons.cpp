@@ -135,6 +135,30 @@ std::vector<Part> partsOf(Icon icon) {
                          roundedRectPath(c, -0.03, 0.16, 0.06, 0.16, 0.02);
                      },
                      0, true}};
+        case Icon::SoundOn:
+        case Icon::SoundOff: {
+            std::vector<Part> parts = {{[](cairo_t* c) {
+                polyline(c,
+                         {{-0.4, -0.12}, {-0.24, -0.12}, {-0.04, -0.32}, {-0.04, 0.32}, {-0.24, 0.12}, {-0.4, 0.12}});
+                cairo_close_path(c);
+            }}};
+            if (icon == Icon::SoundOn) {
+                for (double radius : {0.2, 0.36})
+                    parts.push_back({[radius](cairo_t* c) {
+                                         cairo_new_sub_path(c);
+                                         cairo_arc(c, -0.02, 0, radius, -kPi / 4, kPi / 4);
+                                     },
+                                     0.09});
+            } else {
+                parts.push_back({[](cairo_t* c) {
+                                     polyline(c, {{0.1, -0.14}, {0.38, 0.14}});
+                                     cairo_new_sub_path(c);
+                                     polyline(c, {{0.1, 0.14}, {0.38, -0.14}});
+                                 },
+                                 0.1});
+            }
+            return parts;
+        }
     }
     return {};
 }

@@ -23,6 +23,8 @@ enum class Icon {
     Cross,       // close
     Check,       // a tick: done, allowed
     Padlock,     // a locked level
+    SoundOn,     // a speaker with two waves
+    SoundOff,    // the speaker with a cross where the waves were
 };
 
 // Draws the icon centred on (cx, cy) inside a square of edge `size`.

@@ -98,7 +98,9 @@ void paintMainMenu(AssetOutput& out) {
     };
     for (const Round& r : {Round{"ipad_btn_rate@2x.png", palette::kPink, Icon::Star},
                            Round{"ipad_btn_info@2x.png", palette::kPurple, Icon::Info},
-                           Round{"ipad_btn_more@2x.png", palette::kPink, Icon::Plus}}) {
+                           Round{"ipad_btn_more@2x.png", palette::kPink, Icon::Plus},
+                           Round{"ipad_btn_sound_on@2x.png", palette::kTeal, Icon::SoundOn},
+                           Round{"ipad_btn_sound_off@2x.png", palette::kTeal, Icon::SoundOff}}) {
         Canvas button(220, 220);
         roundButtonImage(button, r.colour, r.icon);
         out.png(button, r.name);
