@@ -1,6 +1,6 @@
 // Input: the platform hands each touch, key and wheel turn to the event
-// dispatcher, which passes it to listeners tied to nodes of the running scene.
-// The game is single-touch.
+// dispatcher, which passes it to listeners tied to nodes of the running scene
+// (single-touch listeners for the touches).
 //
 // Contract:
 // - Locations are window pixels, origin at the bottom-left corner.
@@ -18,8 +18,8 @@
 //   gets nothing; while the director runs a scene transition no listener gets
 //   anything.
 // - While a touch is held (began, not yet ended or cancelled) no key and no
-//   wheel turn reaches a listener: a player dragging a piece is not also
-//   steering a menu.
+//   wheel turn reaches a listener: a player in the middle of a drag is not
+//   also steering with the keys.
 // - The key hook hears every key press first, whatever the listeners and the
 //   scene are doing; a press it returns true for goes no further. Keys that
 //   work everywhere (sound, fullscreen) belong there.
