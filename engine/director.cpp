@@ -274,7 +274,7 @@ void Director::reset() {
     old.reset();
     impl_->scheduler.unscheduleAll();
     impl_->actions.removeAllActions();
-    impl_->events.removeAllEventListeners();
+    impl_->events.reset();
     impl_->next.reset();  // an onExit may have asked for a scene
     impl_->urls.clear();
     impl_->frames = 0;

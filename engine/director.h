@@ -26,8 +26,8 @@
 // fades to black over half the duration and the incoming one fades in over
 // the other half (see transition_fade.h). The incoming scene's onEnter runs
 // when the transition starts; the outgoing scene's onExit, cleanup and
-// release when it ends; until then it is still the running scene. No touch
-// reaches either scene while the transition runs. A replaceScene during a
+// release when it ends; until then it is still the running scene. No touch,
+// key or wheel turn reaches either scene while the transition runs. A replaceScene during a
 // transition first completes that transition.
 //
 // The renderer and texture cache are made on first use, so code that never
@@ -125,8 +125,9 @@ public:
     TextureCache* getTextureCache() const;
 
     // Ends the scenes on stage (onExit, cleanup, release) and clears every
-    // timer, action, listener, URL record and the frame and time counters
-    // (tests, shutdown). The render view, renderer and caches stay.
+    // timer, action, listener and URL record, the key hook, the touches held
+    // and the frame and time counters (tests, shutdown). The render view,
+    // renderer and caches stay.
     void reset();
 
     struct Impl;

@@ -4,7 +4,8 @@
 // - headless: EGL surfaceless on Mesa, drawing into a window-sized
 //   framebuffer object that stands in for the window (no display needed);
 // - window: an SDL2 window with an ES 2.0 context; it also turns SDL events
-//   into the few window events the frame loop needs (the mouse is the finger).
+//   into the few window events the frame loop needs (the mouse is the finger;
+//   keys and the wheel as they are).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keyboard.h"
 #include "engine/platform/run_options.h"  // WindowGeometry, WindowPosition
 #include "engine/render_view.h"           // SurfaceAttributes
 
@@ -34,6 +36,9 @@ struct WindowEvent {
         TouchDown,   // left button pressed
         TouchMove,   // mouse moved while the left button is held
         TouchUp,     // left button released (also outside the window)
+        KeyDown,     // a key pressed (not its auto-repeats)
+        KeyUp,       // a key released
+        Wheel,       // the mouse wheel turned, at the mouse
         Quit,        // the window was closed
         Background,  // the app goes to the background (or the window is minimised)
         Foreground,  // the app is back (or the window is restored)
@@ -41,8 +46,10 @@ struct WindowEvent {
         Placed,      // moved, resized, or in or out of fullscreen: see geometry()
     };
     Kind kind;
-    float x = 0;  // window pixels, origin bottom-left; touch kinds only
+    float x = 0;  // window pixels, origin bottom-left; touch kinds and the wheel
     float y = 0;
+    KeyEvent key{};  // the key kinds
+    float dy = 0;    // the wheel: positive away from the player
 };
 
 // A display's usable area in screen coordinates, used to place the window.

@@ -100,6 +100,12 @@ bool HeadlessDriver::execute(const ScriptCommand& c, std::string& error) {
             touch(kEnded, c.x2, c.y2);
             return true;
         }
+        case K::Key:
+            key(c.key);
+            return true;
+        case K::Wheel:
+            wheel(c.dy);
+            return true;
         case K::Background:
             if (!background_) {
                 background_ = true;
@@ -136,6 +142,7 @@ void HeadlessDriver::resize(int width, int height) {
 // Each touch event is followed by one frame, as on a device where input is
 // handled at the start of the next frame.
 void HeadlessDriver::touch(int phase, float x, float y) {
+    pointer_ = Vec2(x, y);
     if (!background_) {
         EventDispatcher* events = Director::getInstance()->getEventDispatcher();
         const Touch t(0, Vec2(x, y));
@@ -143,6 +150,23 @@ void HeadlessDriver::touch(int phase, float x, float y) {
         if (phase == kMoved) events->dispatchTouchMoved(t);
         if (phase == kEnded) events->dispatchTouchEnded(t);
     }
+    runFrames(kFrameSeconds);
+}
+
+// A key stroke as a tap is a touch: the press, a frame, the release, a frame.
+void HeadlessDriver::key(const KeyEvent& k) {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    if (!background_) events->dispatchKeyPressed(k);
+    runFrames(kFrameSeconds);
+    if (!background_) events->dispatchKeyReleased(k);
+    runFrames(kFrameSeconds);
+}
+
+// The wheel turns where the mouse is: where the last touch left it, or the
+// middle of the window before any, so that it is always over the game.
+void HeadlessDriver::wheel(float dy) {
+    const Vec2 at = pointer_.value_or(Vec2(float(context_.width()) / 2, float(context_.height()) / 2));
+    if (!background_) Director::getInstance()->getEventDispatcher()->dispatchMouseScroll(at, dy);
     runFrames(kFrameSeconds);
 }
 

@@ -1,13 +1,17 @@
-// The headless back end's driver: runs a script of touches, waits, life
-// events, screenshots and dumps against the real game on virtual time
+// The headless back end's driver: runs a script of touches, keys, wheel
+// turns, waits, life events, screenshots and dumps against the real game on
+// virtual time
 // (exactly 1/60 s a frame). The window is drawn only for screenshots unless
 // every frame is asked for.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/keyboard.h"
+#include "engine/math.h"
 #include "engine/platform/run_options.h"
 
 namespace eng {
@@ -37,6 +41,8 @@ private:
     void frame();
     void touch(int phase, float x, float y);
     void resize(int width, int height);
+    void key(const KeyEvent& key);
+    void wheel(float dy);
     bool writeScreenshot(const std::string& name, std::string& error);
     bool writeDump(const std::string& name, std::string& error);
     void announce(const std::string& path);
@@ -45,7 +51,8 @@ private:
     GLContext& context_;
     RunOptions options_;
     bool background_ = false;
-    double clock_ = 0;  // virtual seconds, background time included
+    std::optional<Vec2> pointer_;  // where the last touch was; the wheel turns there
+    double clock_ = 0;             // virtual seconds, background time included
     std::FILE* timing_ = nullptr;
 };
 

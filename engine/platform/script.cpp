@@ -39,26 +39,34 @@ bool validName(const std::string& name) {
     return name != "." && name != "..";
 }
 
+enum class Takes { Numbers, Name, Key };
+
 struct Shape {
     const char* word;
     ScriptCommand::Kind kind;
     int minNumbers;
     int maxNumbers;
-    bool takesName;
+    Takes takes = Takes::Numbers;
 };
 
 constexpr Shape kShapes[] = {
-    {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
-    {"down", ScriptCommand::Kind::Down, 2, 2, false},
-    {"move", ScriptCommand::Kind::Move, 2, 2, false},
-    {"up", ScriptCommand::Kind::Up, 2, 2, false},
-    {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
-    {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
-    {"background", ScriptCommand::Kind::Background, 0, 0, false},
-    {"foreground", ScriptCommand::Kind::Foreground, 0, 0, false},
-    {"screenshot", ScriptCommand::Kind::Screenshot, 0, 0, true},
-    {"dump", ScriptCommand::Kind::Dump, 0, 0, true},
+    {"wait", ScriptCommand::Kind::Wait, 1, 1},
+    {"down", ScriptCommand::Kind::Down, 2, 2},
+    {"move", ScriptCommand::Kind::Move, 2, 2},
+    {"up", ScriptCommand::Kind::Up, 2, 2},
+    {"tap", ScriptCommand::Kind::Tap, 2, 2},
+    {"drag", ScriptCommand::Kind::Drag, 4, 5},
+    {"key", ScriptCommand::Kind::Key, 0, 0, Takes::Key},
+    {"wheel", ScriptCommand::Kind::Wheel, 1, 1},
+    {"background", ScriptCommand::Kind::Background, 0, 0},
+    {"foreground", ScriptCommand::Kind::Foreground, 0, 0},
+    {"screenshot", ScriptCommand::Kind::Screenshot, 0, 0, Takes::Name},
+    {"dump", ScriptCommand::Kind::Dump, 0, 0, Takes::Name},
 };
+
+constexpr const char* kKeyNames =
+    "keys are named as SDL names them (Escape, Return, Space, Tab, Backspace, Up, Down, Left, Right, PageUp, "
+    "PageDown, F1 to F12, 0 to 9, A to Z), after alt+, shift+ or ctrl+ for a chord such as alt+Return";
 
 }  // namespace
 
@@ -92,7 +100,18 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
     ScriptCommand cmd;
     cmd.kind = shape->kind;
     const int args = int(words.size()) - 1;
-    if (shape->takesName) {
+    if (shape->takes == Takes::Key) {
+        const std::optional<KeyEvent> key = args == 1 ? parseKeyChord(words[1]) : std::nullopt;
+        if (!key) {
+            result.error = args == 1 ? "\"" + words[1] + "\" is not a key: " + kKeyNames
+                                     : std::string("key needs one key: ") + kKeyNames;
+            return result;
+        }
+        cmd.key = *key;
+        result.command = cmd;
+        return result;
+    }
+    if (shape->takes == Takes::Name) {
         if (args != 1 || !validName(words[1])) {
             result.error = std::string(shape->word) + " needs one NAME of letters, digits, '_', '-' or '.'";
             return result;
@@ -129,6 +148,9 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
                 result.error = "drag takes 0 to 600 seconds";
                 return result;
             }
+            break;
+        case ScriptCommand::Kind::Wheel:
+            cmd.dy = n[0];
             break;
         case ScriptCommand::Kind::Down:
         case ScriptCommand::Kind::Move:

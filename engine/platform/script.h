@@ -1,7 +1,9 @@
 // The headless driver's script: one command a line, '#' starts a comment.
 // Coordinates are window pixels, origin bottom-left.
 //   wait S | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 [S]
-//   background | foreground | screenshot NAME | dump NAME | resize WxH
+//   key CHORD | wheel DY | resize WxH
+//   background | foreground | screenshot NAME | dump NAME
+// A CHORD is a key as engine/keyboard.h names it ("Escape", "alt+Return").
 #pragma once
 
 #include <cstddef>
@@ -9,14 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/keyboard.h"
+
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Background, Foreground, Screenshot, Dump, Resize };
+    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Key, Wheel, Resize, Background, Foreground, Screenshot, Dump };
     Kind kind = Kind::Wait;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     float seconds = 0;
     std::string name;
+    KeyEvent key{};
+    float dy = 0;               // the wheel, positive away from the player
     int width = 0, height = 0;  // resize
 };
 

@@ -3,9 +3,12 @@
 // area), desktop fullscreen at start and on request, vsync when the driver
 // allows it, a window icon, and the events the frame loop needs - the left
 // mouse button as the finger (captured while held, so a release outside the
-// window still arrives), window close, a new drawable size, a new place,
-// and background / foreground from the app life events and from minimising /
-// restoring the window. Does not support: several touches.
+// window still arrives), the keys the engine knows (presses without their
+// auto-repeats, and releases) with alt, shift and ctrl, the vertical wheel at
+// the mouse, window close, a new drawable size, a new place, and background
+// / foreground from the app life events and from minimising / restoring the
+// window. Does not support: several touches, text input, the horizontal
+// wheel.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/surface_size.h"
+#include "engine/platform/window_keys.h"
 #include "engine/render_view.h"
 
 namespace eng {
@@ -188,6 +192,27 @@ private:
         return {kind, float(x) * sx, float(height_) - float(y) * sy};
     }
 
+    static void key(WindowEvent::Kind kind, const SDL_KeyboardEvent& e, std::vector<WindowEvent>& out) {
+        const std::optional<KeyCode> code = keyCodeFromSdl(e.keysym.sym);
+        if (!code) return;
+        const Uint16 mod = e.keysym.mod;
+        WindowEvent event{kind};
+        event.key = {*code, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0};
+        out.push_back(event);
+    }
+
+    void wheel(const SDL_MouseWheelEvent& e, std::vector<WindowEvent>& out) const {
+        // A touchpad turns in fractions of a notch; a plain wheel in whole ones.
+        float dy = e.preciseY;
+        // A system set to "natural" scrolling hands the turn over reversed;
+        // the game wants it as the wheel went.
+        if (e.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        if (dy == 0) return;  // only sideways
+        WindowEvent event = touch(WindowEvent::Kind::Wheel, e.mouseX, e.mouseY);
+        event.dy = dy;
+        out.push_back(event);
+    }
+
     void lifeEvent(bool background, std::vector<WindowEvent>& out) {
         // Minimising on a phone-like desktop sends both the window event and
         // the app event; the game must hear each change once.
@@ -216,6 +241,15 @@ private:
                 break;
             case SDL_MOUSEMOTION:
                 if (fingerDown_) out.push_back(touch(K::TouchMove, e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                wheel(e.wheel, out);
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) key(K::KeyDown, e.key, out);
+                break;
+            case SDL_KEYUP:
+                key(K::KeyUp, e.key, out);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 lifeEvent(true, out);

@@ -1,9 +1,10 @@
 // The desktop window's frame loop. The mouse is the finger: a press is a
 // touch down, motion with the button held a move, the release an up (also
-// outside the window, which the back end captures). Logic advances a fixed
-// 1/60 s per frame, paced to real time; minimising stops the frame loop as
-// going to the background does on a phone. A resized window is drawn at its
-// new size at once.
+// outside the window, which the back end captures). Keys and the wheel go to
+// the dispatcher as they come; it keeps them from the scene while the finger
+// is down. Logic advances a fixed 1/60 s per frame, paced to real time;
+// minimising stops the frame loop as going to the background does on a phone.
+// A resized window is drawn at its new size at once.
 #include "engine/platform/window_loop.h"
 
 #include <chrono>
@@ -45,6 +46,20 @@ void dispatch(const WindowEvent& e, bool& touching, int& moves) {
             events->dispatchTouchEnded(touch);
             touching = false;
             break;
+        case WindowEvent::Kind::KeyDown:
+            logDebug("key pressed " + keyChordName(e.key));
+            events->dispatchKeyPressed(e.key);
+            break;
+        case WindowEvent::Kind::KeyUp:
+            events->dispatchKeyReleased(e.key);
+            break;
+        case WindowEvent::Kind::Wheel: {
+            char line[96];
+            std::snprintf(line, sizeof line, "wheel at %d %d by %g", int(e.x), int(e.y), double(e.dy));
+            logDebug(line);
+            events->dispatchMouseScroll(Vec2(e.x, e.y), e.dy);
+            break;
+        }
         default:
             break;
     }

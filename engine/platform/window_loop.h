@@ -1,5 +1,6 @@
 // The desktop back end's frame loop: SDL events become touches (the mouse is
-// the finger) and life events; one frame of logic and one draw every 1/60 s.
+// the finger), keys, wheel turns and life events; one frame of logic and one
+// draw every 1/60 s.
 #pragma once
 
 namespace eng {

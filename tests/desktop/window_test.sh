@@ -2,7 +2,8 @@
 # The desktop window under a virtual X server, as a player meets it: titled
 # "Trellimar" with its icon, sized 4:3 to the display unless --size or
 # --fullscreen say otherwise, a mouse drag that leaves the window still ends
-# as a touch, and closing the window quits with status 0 and progress kept.
+# as a touch, keys (a held one once) and the wheel reach the engine, and
+# closing the window quits with status 0 and progress kept.
 # usage: window_test.sh PROGRAM CLOSE_WINDOW
 set -euo pipefail
 source "$(dirname "$0")/window_session.sh"
@@ -66,4 +67,33 @@ read -r ux uy moves < <(echo "$up" | awk '{print $4, $5, $7}')
 if [ "$ux" -ge 0 ] && [ "$ux" -lt 800 ] && [ "$uy" -ge 0 ] && [ "$uy" -lt 600 ]; then
   fail "the release at ($ux, $uy) should lie outside the 800 x 600 window"
 fi
+
+# Keys go to the window under the pointer (Xvfb has no window manager to give
+# it the focus). The game answers no key yet: the frame loop's debug lines
+# show what it handed the engine.
+start_game "$work" keys --size 800x600 --data-dir "$work/data-keys" --verbose
+xdotool mousemove --window "$game_window" 100 500
+sleep 0.2
+xdotool key shift+Tab
+xdotool key Return
+# Held past the server's auto-repeat delay: still one press.
+xdotool keydown Down
+sleep 1
+xdotool keyup Down
+xdotool click 4  # the wheel turned away from the player
+xdotool click 5
+sleep 0.3
+close_game
+[ "$game_status" -eq 0 ] || fail "keys: exit status $game_status"
+heard=$(grep -oE '(key pressed|wheel at) .*' "$game_log" || true)
+expected="key pressed shift+Tab
+key pressed Return
+key pressed Down
+wheel at 100 100 by 1
+wheel at 100 100 by -1"
+[ "$heard" = "$expected" ] || fail "keys and wheel: the engine was handed
+$heard
+instead of
+$expected"
+echo "keys: shift+Tab, Return, Down held once, the wheel both ways at the mouse"
 echo "window test passed"

@@ -1,6 +1,7 @@
 // The two GL back ends: the headless window framebuffer (size, resize, read
 // back bottom row first) and the SDL window's translation of SDL events into
-// touches and life events (under SDL's offscreen driver, no display needed).
+// touches, keys, wheel turns and life events (under SDL's offscreen driver,
+// no display needed).
 #include <SDL.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -107,6 +108,26 @@ protected:
         e.window.event = what;
         push(e);
     }
+    static void key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        push(e);
+    }
+    static void wheel(float dy, int x, int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, float dx = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = int(dy);
+        e.wheel.preciseY = dy;
+        e.wheel.x = int(dx);
+        e.wheel.preciseX = dx;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        push(e);
+    }
     static void plain(Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -142,6 +163,69 @@ TEST_F(WindowContextTest, LeftButtonIsTheFingerWithOriginBottomLeft) {
         EXPECT_EQ(events[i].kind, expected[i].kind) << i;
         EXPECT_EQ(events[i].x, expected[i].x) << i;
         EXPECT_EQ(events[i].y, expected[i].y) << i;
+    }
+}
+
+TEST_F(WindowContextTest, KeysArriveOncePerPressWithTheirModifiers) {
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE, 1);  // held: auto-repeats are not presses
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    key(SDL_KEYDOWN, SDLK_TAB, KMOD_RSHIFT | KMOD_NUM);  // num lock is no modifier of ours
+    key(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL | KMOD_RALT | KMOD_LSHIFT);
+    key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);  // a modifier alone is no key of ours
+    key(SDL_KEYDOWN, SDLK_F13);
+    key(SDL_KEYUP, SDLK_F13);
+    key(SDL_KEYDOWN, SDLK_KP_ENTER);
+    key(SDL_KEYDOWN, SDLK_7);
+    key(SDL_KEYUP, SDLK_p, KMOD_CAPS);
+
+    using K = WindowEvent::Kind;
+    const struct {
+        K kind;
+        KeyEvent key;
+    } expected[] = {
+        {K::KeyDown, {KeyCode::Escape}},
+        {K::KeyUp, {KeyCode::Escape}},
+        {K::KeyDown, {KeyCode::Return, true, false, false}},
+        {K::KeyDown, {KeyCode::Tab, false, true, false}},
+        {K::KeyDown, {KeyCode::M, true, true, true}},
+        {K::KeyDown, {KeyCode::Return}},
+        {K::KeyDown, {KeyCode::Digit7}},
+        {K::KeyUp, {KeyCode::P}},
+    };
+    const std::vector<WindowEvent> events = window_->pollEvents();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].key, expected[i].key) << i << ": " << keyChordName(events[i].key);
+    }
+}
+
+TEST_F(WindowContextTest, TheWheelTurnsAtTheMouseAwayFromThePlayer) {
+    wheel(1, 10, 40);
+    wheel(-2, 300, 0);
+    wheel(0.25f, 0, 239);                        // a touchpad's fraction of a notch
+    wheel(1, 20, 20, SDL_MOUSEWHEEL_FLIPPED);    // "natural" scrolling: the turn comes reversed
+    wheel(0, 20, 20, SDL_MOUSEWHEEL_NORMAL, 3);  // sideways only
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+    wheel(1, 6, 6);  // the back end passes it on; the dispatcher decides
+
+    using K = WindowEvent::Kind;
+    const struct {
+        K kind;
+        float x, y, dy;
+    } expected[] = {
+        {K::Wheel, 10, 200, 1},  {K::Wheel, 300, 240, -2},  {K::Wheel, 0, 1, 0.25f},
+        {K::Wheel, 20, 220, -1}, {K::TouchDown, 5, 235, 0}, {K::Wheel, 6, 234, 1},
+    };
+    const std::vector<WindowEvent> events = window_->pollEvents();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].x, expected[i].x) << i;
+        EXPECT_EQ(events[i].y, expected[i].y) << i;
+        EXPECT_EQ(events[i].dy, expected[i].dy) << i;
     }
 }
 

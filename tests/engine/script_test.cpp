@@ -57,6 +57,33 @@ TEST(Script, ParsesEveryCommand) {
     }
 }
 
+TEST(Script, ParsesKeysAndTheWheel) {
+    const struct Case {
+        const char* line;
+        K kind;
+        KeyEvent key;
+        float dy;
+    } cases[] = {
+        {"key Escape", K::Key, {KeyCode::Escape}, 0},
+        {"key alt+Return  # fullscreen", K::Key, {KeyCode::Return, true, false, false}, 0},
+        {"key Shift+Ctrl+m", K::Key, {KeyCode::M, false, true, true}, 0},
+        {"  key\tF11", K::Key, {KeyCode::F11}, 0},
+        {"wheel 1", K::Wheel, {}, 1},
+        {"wheel -2.5", K::Wheel, {}, -2.5f},
+        {"wheel 0", K::Wheel, {}, 0},
+        {"wheel 1e-3", K::Wheel, {}, 1e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ScriptLine parsed = parseScriptLine(c.line);
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        ASSERT_TRUE(parsed.command);
+        EXPECT_EQ(parsed.command->kind, c.kind);
+        EXPECT_EQ(parsed.command->key, c.key);
+        EXPECT_FLOAT_EQ(parsed.command->dy, c.dy);
+    }
+}
+
 TEST(Script, BlankAndCommentLinesDoNothing) {
     for (const char* line : {"", "   ", "# only a comment", "\t# indented comment"}) {
         const ScriptLine parsed = parseScriptLine(line);
@@ -85,7 +112,20 @@ TEST(Script, RefusesMalformedLines) {
                              "tap 1e39 0",
                              "tap 1e-38x 0",
                              "wait inf",
-                             "move -nan 0"}) {
+                             "move -nan 0",
+                             "key",
+                             "key Esc",
+                             "key escape",
+                             "key alt+",
+                             "key alt+alt+M",
+                             "key M P",
+                             "key 1.5",
+                             "KEY M",
+                             "wheel",
+                             "wheel up",
+                             "wheel 1 2",
+                             "wheel nan",
+                             "wheel 1e39"}) {
         const ScriptLine parsed = parseScriptLine(line);
         EXPECT_FALSE(parsed.error.empty()) << line;
         EXPECT_FALSE(parsed.command) << line;

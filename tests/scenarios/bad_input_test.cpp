@@ -470,6 +470,7 @@ TEST(ScriptLine, MalformedLineIsRefusedNamingItsNumber) {
     const char* lines[] = {
         "tap 10",      "wait",      "wait -1",         "wait soon",  "wait 1e9",       "drag 1 2 3",     "down 1 2 3",
         "tap 1e999 5", "tap nan 5", "drag 1 2 3 4 -1", "screenshot", "dump ../escape", "background now", "WAIT 1",
+        "key Esc",     "key",       "key ctrl+",       "key M P",    "wheel",          "wheel down",     "wheel inf",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);

@@ -49,6 +49,30 @@ TEST(HeadlessDriver, BackgroundStopsFramesButNotTime) {
     EXPECT_EQ(d["frame"].get<int>(), 30);
 }
 
+// A key stroke runs its frames as a tap does, a wheel turn as a move does,
+// and neither changes the game, which answers no key or wheel of its own:
+// the dump is the one of waiting as long.
+TEST(HeadlessDriver, KeysAndTheWheelRunTheirFramesAndLeaveTheGameAsItWas) {
+    const struct Case {
+        const char* lines;
+        const char* sameAs;
+    } cases[] = {
+        {"key Escape\n", "wait 0.0333\n"},
+        {"key alt+Return\nwheel -1\n", "wait 0.05\n"},
+        {"down 10 10\nkey M\nwheel 2\nup 10 10\n", "down 10 10\nwait 0.05\nup 10 10\n"},
+        {"background\nkey M\nwheel 1\nforeground\n", "background\nwait 0.05\nforeground\n"},
+    };
+    const std::string start = "wait 4.1\ntap 500 326\nwait 4.1\n";  // through the menu to the level select
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        TempDir a, b;
+        const ProcessResult r = runScript(a.path(), start + c.lines + "dump d\n", 1024, 768);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(runScript(b.path(), start + c.sameAs + "dump d\n", 1024, 768).exitCode, 0);
+        EXPECT_EQ(readJson(a.path() + "/out/d.json"), readJson(b.path() + "/out/d.json"));
+    }
+}
+
 TEST(HeadlessDriver, ScriptErrorNamesTheLine) {
     TempDir dir;
     const ProcessResult r = runScript(dir.path(), "wait 0.1\n# fine\nleap 3 4\nwait 1\n", 320, 240);
