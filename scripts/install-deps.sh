@@ -9,13 +9,13 @@ game_packages=(
   libbox2d-dev libfreetype-dev libsqlite3-dev libpugixml-dev libstb-dev
   fonts-comfortaa
 )
-# The asset generators, the tests and benchmarks, the bridge tests' JDK and
-# the window tests' virtual display.
+# The asset generators, the tests and benchmarks, the bridge tests' JDK, and
+# the window tests' virtual display and window manager.
 test_packages=(
   libcairo2-dev lame
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   openjdk-17-jdk-headless
-  xvfb xauth xdotool x11-utils libx11-dev
+  xvfb xauth xdotool x11-utils libx11-dev openbox
   clang-format-14 python3
 )
 case "${1:-}" in
