@@ -13,7 +13,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install failed"; }
 
 # The layout a Linux desktop looks in.
-for f in bin/trellimar share/applications/trellimar.desktop "share/trellimar/assets/fonts/Birdy Game.ttf" \
+for f in bin/trellimar share/applications/com.trellimar.game.desktop "share/trellimar/assets/fonts/Birdy Game.ttf" \
          share/trellimar/assets/trellimar_icon_256.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -22,14 +22,16 @@ done
 png_size() {  # width x height from the PNG header
   od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
 }
-for size in 48 128 256; do
-  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/trellimar.png"
+for size in 16 24 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/com.trellimar.game.png"
   [ -f "$icon" ] || fail "no ${size}px icon"
   [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "the ${size}px icon is $(png_size "$icon")"
 done
-desktop="$prefix/share/applications/trellimar.desktop"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/com.trellimar.game.svg" ] || fail "no scalable icon"
+[ ! -e "$prefix/share/trellimar/assets/icons" ] || fail "the theme icons were installed among the game's assets too"
+desktop="$prefix/share/applications/com.trellimar.game.desktop"
 grep -qx 'Exec=trellimar' "$desktop" || fail "the menu entry does not start trellimar"
-grep -qx 'Icon=trellimar' "$desktop" || fail "the menu entry does not name the installed icon"
+grep -qx 'Icon=com.trellimar.game' "$desktop" || fail "the menu entry does not name the installed icon"
 grep -qx 'Name=Trellimar' "$desktop" || fail "the menu entry is not called Trellimar"
 
 # From a directory that has nothing of the game in it.
