@@ -9,13 +9,15 @@ game_packages=(
   libbox2d-dev libfreetype-dev libsqlite3-dev libpugixml-dev libstb-dev
   fonts-comfortaa
 )
-# The asset generators, the tests and benchmarks, the bridge tests' JDK, and
-# the window tests' virtual display and window manager.
+# The asset generators, the tests and benchmarks, the bridge tests' JDK, the
+# window tests' virtual display and window manager, and the checks of the
+# installed tree (metainfo, menu entry, manual).
 test_packages=(
   libcairo2-dev lame
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool x11-utils libx11-dev openbox
+  appstream desktop-file-utils groff-base binutils
   clang-format-14 python3
 )
 case "${1:-}" in
