@@ -23,7 +23,13 @@ endforeach()
 
 # jni.h for the JNI helper, when a JDK is installed. Only its headers: the
 # game never starts a VM (a host that runs us hands one over), so nothing
-# links libjvm but the bridge tests, which start one themselves.
+# links libjvm but the bridge tests, which start one themselves. A build of
+# the game alone has no use for it: on the desktop no VM ever hands itself
+# over, and the host bridge records its calls either way.
+set(TRELLIMAR_HAVE_JNI OFF)
+if(NOT TRELLIMAR_BUILD_TESTS)
+  return()
+endif()
 if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   find_program(TRELLIMAR_JAVAC javac)
   if(TRELLIMAR_JAVAC)

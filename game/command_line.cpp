@@ -7,6 +7,11 @@
 #include "engine/platform/surface_size.h"
 #include "game/state/game_state.h"
 
+// The Android build has no install folders and finds its assets in the APK.
+#ifndef TRELLIMAR_INSTALLED_ASSETS
+#define TRELLIMAR_INSTALLED_ASSETS "../share/trellimar/assets"
+#endif
+
 namespace trellimar {
 
 namespace {
@@ -116,7 +121,10 @@ std::string findAssetDirectory(const std::string& programPath) {
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(programPath, ec);
     const fs::path dir = exe.parent_path();
-    for (const fs::path& candidate : {dir / "assets", dir.parent_path() / "share" / "trellimar" / "assets"}) {
+    // In the build tree the assets are staged beside the program; installed,
+    // they are where the build's install folders put them, found from the
+    // program's own folder so that the installed tree can move.
+    for (const fs::path& candidate : {dir / "assets", (dir / TRELLIMAR_INSTALLED_ASSETS).lexically_normal()}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
     }
     return {};

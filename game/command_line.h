@@ -32,7 +32,8 @@ std::string usageText();
 
 // $XDG_DATA_HOME/trellimar, else $HOME/.local/share/trellimar.
 std::string defaultDataDirectory();
-// The staged assets beside the program, or the installed ones; empty if none.
+// The staged assets beside the program, or the installed ones (the install's
+// data folder as seen from its program folder); empty if none.
 std::string findAssetDirectory(const std::string& programPath);
 
 }  // namespace trellimar

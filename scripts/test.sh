@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs every package that is missing, builds everything (the game, its
+# tools, tests and benchmarks), and runs the whole test suite.
 # --sanitize builds and runs it with AddressSanitizer and UndefinedBehaviorSanitizer;
 # that pass runs the long tests shorter (the first levels of the whole game,
 # fewer monkey events, kill rounds and scene changes) and leaves out the
@@ -8,6 +9,10 @@
 # pass runs them in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "" | --sanitize) ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh
 dir=$(scripts/build.sh "$@" | tail -1)
 exclude=()

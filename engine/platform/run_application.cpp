@@ -83,8 +83,9 @@ int runApplication(Application& app, const RunOptions& options) {
     app.initGLContextAttrs();
     std::unique_ptr<GLContext> context = createSurface(options);
     if (!context) {
-        logError(options.headless ? "cannot create a headless GL context (is libgl1-mesa-dri installed?)"
-                                  : "cannot open a window with an OpenGL ES 2.0 context");
+        // The window back end has said why, in a line of its own; one more
+        // would only repeat it.
+        if (options.headless) logError("cannot create a headless GL context (is libgl1-mesa-dri installed?)");
         return 1;
     }
     if (!options.headless) setWindowIcon(*context, options.windowIcon);

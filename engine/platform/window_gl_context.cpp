@@ -37,6 +37,12 @@ bool onSomeDisplay(WindowPosition at, DisplayBounds size) {
     return false;
 }
 
+void logNoDisplay(const char* why) {
+    logError(std::string("no display to open the window on: ") + why + " (--headless runs without one)");
+}
+
+bool hasValue(const char* s) { return s && *s; }
+
 class WindowGLContext final : public GLContext {
 public:
     WindowGLContext() : GLContext(0, 0) {}
@@ -49,11 +55,26 @@ public:
     }
 
     bool open(const WindowSettings& settings, const SurfaceAttributes& a) {
+        // Without a display SDL settles on a driver that draws nowhere, and
+        // the game would run unseen until killed. This is said before SDL
+        // starts, as its Wayland probe writes lines of its own when there is
+        // nothing to reach. A driver asked for by name (SDL_VIDEODRIVER: the
+        // tests' offscreen one, kmsdrm on a console) is the caller's choice.
+        const bool driverChosen = hasValue(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+        if (!driverChosen && !hasValue(SDL_getenv("DISPLAY")) && !hasValue(SDL_getenv("WAYLAND_DISPLAY"))) {
+            logNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             logError(std::string("cannot start SDL video: ") + SDL_GetError());
             return false;
         }
         videoStarted_ = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driverChosen && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+            logNoDisplay("the display that DISPLAY or WAYLAND_DISPLAY names cannot be reached");
+            return false;
+        }
         // SDL drops a press it handles within 10 ms of the window gaining
         // focus. Events wait in the queue while a frame is busy, so the press
         // that focused the window would be lost whenever the game was slow to

@@ -1,6 +1,7 @@
-// Asks an X window to close the way a window manager does when its close
-// button is pressed: a WM_DELETE_WINDOW client message. Xvfb runs no window
-// manager, so the window tests send it themselves.
+// Closes an X window the way a player does with its close button: asks the
+// window manager with a _NET_CLOSE_WINDOW message to the root window, and the
+// window manager then sends the program its WM_DELETE_WINDOW request. The
+// window tests run openbox on their virtual display for this.
 // usage: close_window WINDOW_ID   (decimal or 0x hex, as xdotool prints it)
 #include <X11/Xlib.h>
 
@@ -21,11 +22,12 @@ int main(int argc, char** argv) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // on the player's behalf, as a pager or a close button asks
+    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XCloseDisplay(display);  // flushes the request
     return sent ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 # Helpers for the desktop window tests, sourced by them. The first call of
 # under_xvfb re-runs the calling script inside a fresh virtual X server with
-# a 1280 x 1024 screen and no window manager.
+# a 1280 x 1024 screen and a real window manager (openbox), as a player's
+# desktop has: it frames, places and focuses the window, and closing asks it.
 #   under_xvfb "$@"                 at the top of a test script
 #   start_game WORK NAME ARGS...    starts the program; sets game_pid, game_window
 #   close_game                      closes the window as a window manager would; sets game_status
@@ -10,8 +11,40 @@ under_xvfb() {
   if [ -z "${TRELLIMAR_UNDER_XVFB:-}" ]; then
     TRELLIMAR_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
   fi
+  if [ -z "${TRELLIMAR_UNDER_WM:-}" ]; then
+    under_window_manager "$@"
+  fi
   # The test environment asks for the offscreen driver; these tests want the real window.
   export SDL_VIDEODRIVER=x11
+}
+
+# Starts openbox on the virtual display, waits until it manages the screen,
+# runs the calling script again as a child (so that its own traps stay its
+# own), then ends openbox by its pid and exits with the script's status.
+under_window_manager() {
+  local log status=0
+  log=$(mktemp)
+  openbox --sm-disable > "$log" 2>&1 &
+  local wm_pid=$!
+  # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root window.
+  wm_up() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]; }
+  for _ in $(seq 1 100); do
+    wm_up && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! wm_up; then
+    echo "openbox did not start on the virtual display"
+    cat "$log"
+    kill "$wm_pid" 2>/dev/null || true
+    rm -f "$log"
+    exit 1
+  fi
+  TRELLIMAR_UNDER_WM=1 bash "$0" "$@" || status=$?
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  rm -f "$log"
+  exit "$status"
 }
 
 start_game() {

@@ -50,6 +50,38 @@ void blurSurface(cairo_surface_t* surface, double radius) {
     cairo_surface_mark_dirty(surface);
 }
 
+// A blurred bitmap on a vector surface (the scalable icon) would be pasted in
+// as a picture that turns soft or blocky when scaled. There the blur is faint
+// copies of the shape instead, each grown a little more, so the edge fades
+// over about the same width and stays a path at any size.
+void layeredShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, Rgba colour) {
+    const double reach = blur * 1.5;  // where the bitmap blur has all but faded
+    // About a layer a device unit (an SVG pixel), so that no step shows when
+    // the picture is drawn at twice its size.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double deviceReach = reach * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    const int layers = std::clamp(static_cast<int>(std::ceil(deviceReach)), 3, 16);
+    const double layerAlpha = 1 - std::pow(1 - colour.a, 1.0 / layers);
+    cairo_save(cr);
+    cairo_translate(cr, dx, dy);
+    for (int i = 0; i < layers; ++i) {
+        // Each layer is made opaque first and faded as a whole, so that its
+        // fill and its stroke do not darken where they overlap.
+        cairo_push_group(cr);
+        path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        setSource(cr, withAlpha(colour, 1));
+        cairo_fill_preserve(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 2 * reach * (i + 1) / layers);
+        cairo_stroke(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, layerAlpha);
+    }
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void setSource(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
@@ -109,6 +141,10 @@ void fillVerticalGradient(cairo_t* cr, double y0, Rgba top, double y1, Rgba bott
 }
 
 void softShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, Rgba colour) {
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
+        layeredShadow(cr, path, dx, dy, blur, colour);
+        return;
+    }
     // Work in device pixels on a surface just big enough for the blurred shape.
     cairo_save(cr);
     cairo_translate(cr, dx, dy);

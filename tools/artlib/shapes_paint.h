@@ -24,7 +24,8 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 // Fills the current path (and clears it) with a vertical gradient from y0 to y1.
 void fillVerticalGradient(cairo_t* cr, double y0, Rgba top, double y1, Rgba bottom);
 
-// A Gaussian-looking shadow of the path, offset by (dx, dy) and blurred by `blur`.
+// A Gaussian-looking shadow of the path, offset by (dx, dy) and blurred by `blur`
+// (on a vector surface, faint grown copies of the path instead of a bitmap).
 void softShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, Rgba colour);
 
 // A shadow cast inside the path by its own edge, offset by (dx, dy): with a
