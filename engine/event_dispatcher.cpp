@@ -127,8 +127,7 @@ void EventDispatcher::dispatchTouchBegan(const Touch& windowTouch) {
     heldTouches_.insert(windowTouch.getId());
     // A new touch with an id ends whatever an old one of that id had claimed.
     for (const auto& l : listeners_)
-        if (l->kind_ == TouchListener::kKind)
-            static_cast<TouchListener*>(l.get())->claimed_.erase(windowTouch.getId());
+        if (l->kind_ == TouchListener::kKind) static_cast<TouchListener*>(l.get())->claimed_.erase(windowTouch.getId());
     // The bands beside the layout area belong to no screen.
     if (!Director::getInstance()->layoutAreaContains(windowTouch.getLocation())) return;
     const Touch touch = inScene(windowTouch);

@@ -7,6 +7,7 @@
 #include "engine/key_value_store.h"
 #include "engine/render_view.h"
 #include "engine/scene.h"
+#include "game/app_keys.h"
 #include "game/first_scene.h"
 #include "game/launch_settings.h"
 #include "game/state/game_state.h"
@@ -46,6 +47,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setLayoutAspectRange({ScreenMetrics::kNarrowestAspect, ScreenMetrics::kWidestAspect});
     director->setBackdropImage(kBackdropImage);
     registerOverlays();
+    listenForAppKeys();
 
     const int startLevel = launchSettings().startLevel;
     if (startLevel >= 1 && startLevel <= kLevelCount) {

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     // Only a window the player placed is remembered: one given by the
     // flags, and a headless run, leave the stored place alone.
     if (!c.run.headless && c.run.width <= 0 && !c.run.fullscreen) {
-        c.run.remembered = rememberedWindow();
+        // Read only from a store there already is: a start that opens no
+        // window must not leave a file behind.
+        if (progressStoreExists()) c.run.remembered = rememberedWindow();
         c.run.windowPlaced = rememberWindow;
     }
     setLiteralPixelTests(c.literalPixelTests);

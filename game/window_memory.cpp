@@ -4,8 +4,10 @@
 #include "game/window_memory.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 
+#include "engine/file_utils.h"
 #include "engine/key_value_store.h"
 #include "engine/platform/surface_size.h"
 #include "game/state/progress.h"
@@ -30,6 +32,12 @@ std::optional<int> readInt(const char* key, int low, int high) {
 }
 
 }  // namespace
+
+bool progressStoreExists() {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(eng::FileUtils::dataDirectory()) / eng::KeyValueStore::kFileName, ec);
+}
 
 std::optional<eng::WindowGeometry> rememberedWindow() {
     // Far enough for any desktop of several displays, near enough to be one.

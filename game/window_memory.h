@@ -11,6 +11,8 @@ namespace trellimar {
 // Empty until a window was remembered, or when what is stored is not a
 // place a window can take.
 std::optional<eng::WindowGeometry> rememberedWindow();
+// Whether the progress database's file is there to read a place from.
+bool progressStoreExists();
 void rememberWindow(const eng::WindowGeometry& geometry);
 
 }  // namespace trellimar

@@ -179,6 +179,7 @@ bool MyPlayArea::init() {
     listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     director->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    listenForKeysAndWheel();
 
     scheduleOnce([this](float dt) { DisableGravity(dt); }, 2.0f, "DisableGravity");
     scheduleUpdate();

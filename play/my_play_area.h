@@ -40,6 +40,9 @@ public:
     void update(float dt) override;
 
     bool onTouchBegan(eng::Touch* touch);
+    // Escape and P press pause, PageUp and PageDown the tray's buttons, and
+    // the wheel over the tray turns it up (away from the player) or down.
+    void listenForKeysAndWheel();
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
 

@@ -17,6 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "game/state/game_state.h"
+#include "play/key_taps.h"
 #include "play/my_play_area.h"
 #include "play/overlays.h"
 #include "play/play_rules.h"
@@ -36,6 +37,26 @@ void MyPlayArea::playEffect(const char* file) const {
 }
 
 eng::Vec2 MyPlayArea::touchToPoint(eng::Touch* touch) const { return touch->getLocation(); }
+
+void MyPlayArea::listenForKeysAndWheel() {
+    const KeyTapBegan began = [this](eng::Touch* t) { return onTouchBegan(t); };
+    const KeyTapEnded ended = [this](eng::Touch* t) { onTouchEnded(t); };
+    listenForKeys(this, [this, began, ended](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape) || isKey(e, eng::KeyCode::P))
+            tapThrough(pauseButton, began, ended);
+        else if (isKey(e, eng::KeyCode::PageUp))
+            tapThrough(upButton, began, ended);
+        else if (isKey(e, eng::KeyCode::PageDown))
+            tapThrough(downButton, began, ended);
+    });
+    auto wheel = eng::WheelListener::create();
+    wheel->setSwallowScrolls(true);
+    wheel->onMouseScroll = [this, began, ended](eng::Vec2 at, float dy) {
+        if (dy == 0 || !trayZone->getBoundingBox().containsPoint(convertToNodeSpace(at))) return;
+        tapThrough(dy > 0 ? upButton : downButton, began, ended);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(wheel.get(), this);
+}
 
 bool MyPlayArea::decisionPending() const {
     return isScheduled("SetDummyPosition") || isScheduled("CheckIntersection") || isScheduled("CheckOpacity");

@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
+#include "play/key_taps.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -52,6 +53,9 @@ bool HelpScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape)) tapThrough(closeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+    });
     scheduleUpdate();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "game/state/game_state.h"
 #include "game/state/progress.h"
 #include "game/state/screen_metrics.h"
+#include "play/key_taps.h"
 #include "play/my_play_area.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
@@ -67,6 +68,9 @@ bool LevelScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape)) tapThrough(homeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+    });
 
     const int page = WhichLevel > kFirstPageLevels ? 2 : 1;
     showPage(page);

@@ -15,6 +15,7 @@
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
+#include "play/key_taps.h"
 #include "screens/help_screen.h"
 #include "screens/level_screen.h"
 #include "screens/screen_kit.h"
@@ -59,6 +60,7 @@ bool MainScreen::init() {
         rateButton = addSprite(this, "ipad_btn_rate@2x.png", 600 * factorX, -2550 * menuFactorY, factorY, factorY);
     else
         soundButton = addSprite(this, soundButtonImage(), 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+    if (soundButton) nameSoundButton(soundButton);
     infoButton = addSprite(this, "ipad_btn_info@2x.png", 1200 * factorX, -2550 * menuFactorY, factorY, factorY);
     if (hostHasStore())
         moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
@@ -67,6 +69,11 @@ bool MainScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
+    // Escape does nothing here (closing the window quits); on the desktop
+    // any key ends the entrance, as a click does.
+    listenForKeys(this, [this](const eng::KeyEvent&) {
+        if (hostKind() == HostKind::Desktop && !IsOverlayOpen) skipEntrance();
+    });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
+#include "play/key_taps.h"
 #include "screens/screen_kit.h"
 #include "screens/sound_button.h"
 #include "services/native_interface.h"
@@ -41,9 +42,14 @@ bool PauseScreen::init() {
         addSprite(this, "ipad_btn_retry_victory@2x.png", 1224 * factorX, 570.861f * factorY, factorY, factorY);
     // Between the two, at their size.
     soundButton = addSprite(this, soundButtonImage(), 1024 * factorX, 570.861f * factorY, soundScale(), soundScale());
+    nameSoundButton(soundButton);
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape) || isKey(e, eng::KeyCode::P))
+            tapThrough(resumeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+    });
     return true;
 }
 

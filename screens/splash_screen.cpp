@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "game/state/screen_metrics.h"
+#include "play/key_taps.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
 #include "services/host_kind.h"
@@ -36,6 +37,9 @@ bool SplashScreen::init() {
             return true;
         },
         TouchEndLog::TouchEnded);
+    listenForKeys(this, [this](const eng::KeyEvent&) {
+        if (hostKind() == HostKind::Desktop) skipEntrance();
+    });
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "game/state/progress.h"
 #include "game/state/screen_metrics.h"
 #include "play/content/level_catalogue.h"
+#include "play/key_taps.h"
 #include "play/my_play_area.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
@@ -103,6 +104,10 @@ bool VictoryScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape))
+            tapThrough(levelSelectButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+    });
     return true;
 }
 

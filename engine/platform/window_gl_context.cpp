@@ -178,6 +178,7 @@ private:
     bool noteFullscreen() {
         const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
         if (on == fullscreen_ && fullscreenKnown_) return false;
+        if (fullscreenKnown_) logDebug(on ? "fullscreen on" : "fullscreen off");
         fullscreen_ = on;
         fullscreenKnown_ = true;
         RenderView::fullscreenChanged(on);

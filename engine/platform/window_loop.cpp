@@ -93,6 +93,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                 return 0;
             }
             if (e.kind == WindowEvent::Kind::Resized) {
+                logDebug("window drawn at " + std::to_string(context.width()) + "x" + std::to_string(context.height()));
                 Director::getInstance()->windowResized(context.width(), context.height());
             } else if (e.kind == WindowEvent::Kind::Placed) {
                 placeUntold = true;

@@ -13,7 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -n "${game_log:-}" ] && cat "$game_log"; exit 1; }
 
-# The screen is 1280 x 1024: the largest 4:3 window on it is 1280 x 960.
+# The screen is 1280 x 1024: the largest 4:3 window in nine tenths of it is
+# 1152 x 864.
 while read -r name expected args; do
   # shellcheck disable=SC2086
   start_game "$work" "$name" --data-dir "$work/data-$name" $args
@@ -24,7 +25,7 @@ while read -r name expected args; do
   [ -f "$work/data-$name/progress.sqlite" ] || fail "$name: no progress file after closing"
   echo "$name: ${w}x${h}, closed with status 0"
 done <<'TABLE'
-default     1280x960
+default     1152x864
 size        800x600     --size 800x600
 fullscreen  1280x1024   --fullscreen
 TABLE
@@ -96,4 +97,46 @@ $heard
 instead of
 $expected"
 echo "keys: shift+Tab, Return, Down held once, the wheel both ways at the mouse"
+
+# Resized by the window manager, the game draws at the new size at once;
+# F11 and Alt+Enter turn fullscreen on and off; the next start reopens the
+# window at its last size and place, and in fullscreen if it was left so.
+wait_for() {  # wait_for WHAT COMMAND...: up to 5 s for the command to succeed
+  local what=$1
+  shift
+  for _ in $(seq 1 50); do "$@" && return 0; sleep 0.1; done
+  fail "$what"
+}
+geometry_is() { [ "$(window_geometry "$game_window" | awk '{print $1 "x" $2}')" = "$1" ]; }
+logged() { grep -q "$1" "$game_log"; }
+start_game "$work" place --data-dir "$work/data-place" --verbose
+xdotool windowsize "$game_window" 1000 600
+wait_for "the window did not take 1000 x 600" geometry_is 1000x600
+wait_for "the game did not draw at 1000 x 600" logged "window drawn at 1000x600"
+xdotool windowmove "$game_window" 60 80
+sleep 0.3
+xdotool mousemove --window "$game_window" 500 300
+xdotool key F11
+wait_for "F11 did not make the window fullscreen" geometry_is 1280x1024
+wait_for "F11 did not reach the game's fullscreen" logged "fullscreen on"
+xdotool key F11
+wait_for "F11 again did not bring the window back to 1000 x 600" geometry_is 1000x600
+sleep 1.5  # the place is kept once the window has rested
+close_game
+[ "$game_status" -eq 0 ] || fail "place: exit status $game_status"
+start_game "$work" place-again --data-dir "$work/data-place"
+read -r w h x y < <(window_geometry "$game_window")
+[ "${w}x${h}" = "1000x600" ] || fail "reopened at ${w}x${h}, not at the last size 1000x600"
+# Within a few pixels: window managers place by the frame, games by the inside.
+[ $((x > 60 ? x - 60 : 60 - x)) -le 40 ] && [ $((y > 80 ? y - 80 : 80 - y)) -le 60 ] ||
+  fail "reopened at $x,$y, not near the last place 60,80"
+xdotool mousemove --window "$game_window" 500 300
+xdotool key alt+Return
+wait_for "Alt+Enter did not make the window fullscreen" geometry_is 1280x1024
+sleep 1.5
+close_game
+start_game "$work" place-fullscreen --data-dir "$work/data-place"
+wait_for "the window left fullscreen did not reopen fullscreen" geometry_is 1280x1024
+close_game
+echo "place: resized, fullscreen by F11 and Alt+Enter, reopened where it was left"
 echo "window test passed"

@@ -265,9 +265,9 @@ TEST_F(KeysAndWheel, TheKeyAndTheWheelArePassedAsGiven) {
     events().addListenerWithSceneGraphPriority(k, scene_.get());
     events().addListenerWithSceneGraphPriority(w, scene_.get());
     events().dispatchKeyPressed(KeyEvent{KeyCode::PageDown, true, true, false});
-    events().dispatchMouseScroll(Vec2(1900, 12.5f), -2.25f);
+    events().dispatchMouseScroll(Vec2(390, 12.5f), -2.25f);
     EXPECT_EQ(heard, (KeyEvent{KeyCode::PageDown, true, true, false}));
-    EXPECT_EQ(where, Vec2(1900, 12.5f));
+    EXPECT_EQ(where, Vec2(390, 12.5f));
     EXPECT_EQ(turned, -2.25f);
 }
 

@@ -52,14 +52,16 @@ TEST(HeadlessDriver, BackgroundStopsFramesButNotTime) {
 // A key stroke runs its frames as a tap does, a wheel turn as a move does,
 // and neither changes the game, which answers no key or wheel of its own:
 // the dump is the one of waiting as long.
+// Keys and wheel turns the level select does not answer (or cannot hear)
+// only run their frames.
 TEST(HeadlessDriver, KeysAndTheWheelRunTheirFramesAndLeaveTheGameAsItWas) {
     const struct Case {
         const char* lines;
         const char* sameAs;
     } cases[] = {
-        {"key Escape\n", "wait 0.0333\n"},
-        {"key alt+Return\nwheel -1\n", "wait 0.05\n"},
-        {"down 10 10\nkey M\nwheel 2\nup 10 10\n", "down 10 10\nwait 0.05\nup 10 10\n"},
+        {"key Backspace\n", "wait 0.0333\n"},
+        {"key Q\nwheel -1\n", "wait 0.05\n"},
+        {"down 10 10\nkey Escape\nwheel 2\nup 10 10\n", "down 10 10\nwait 0.05\nup 10 10\n"},
         {"background\nkey M\nwheel 1\nforeground\n", "background\nwait 0.05\nforeground\n"},
     };
     const std::string start = "wait 4.1\ntap 500 326\nwait 4.1\n";  // through the menu to the level select

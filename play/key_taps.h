@@ -1,0 +1,30 @@
+// Keys that stand for buttons. A key acts as a tap on its button would:
+// the tap is handed to the layer's own touch handlers, so every rule the
+// button keeps (one press, locks, move counts) holds for the key too.
+#pragma once
+
+#include <functional>
+
+#include "engine/keyboard.h"
+
+namespace eng {
+class Node;
+class Touch;
+}  // namespace eng
+
+namespace trellimar {
+
+using KeyTapBegan = std::function<bool(eng::Touch*)>;
+using KeyTapEnded = std::function<void(eng::Touch*)>;
+
+// The layer hears key presses while it runs (not while a mouse button is
+// held, nor during a scene change: the engine keeps them back then).
+void listenForKeys(eng::Node* layer, std::function<void(const eng::KeyEvent&)> pressed);
+
+// A tap on the centre of the button: began, then ended if began claimed it.
+void tapThrough(const eng::Node* button, const KeyTapBegan& began, const KeyTapEnded& ended = {});
+
+// Escape, or P where the table gives it the same button.
+inline bool isKey(const eng::KeyEvent& e, eng::KeyCode key) { return e.key == key && !e.alt && !e.ctrl; }
+
+}  // namespace trellimar
