@@ -3,11 +3,15 @@
 // backdrop in the bands, and no button leaves the area or lies on another.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/image_file.h"
 #include "tests/screens/screen_driver.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/game_process.h"
 
 namespace trellimar::test {
 namespace {
@@ -121,6 +125,105 @@ TEST(WindowShape, EveryScreenFitsItsLayoutAreaWithButtonsApart) {
     });
     for (size_t i = 0; i < shapes.size(); ++i)
         for (const std::string& fault : results[i]) ADD_FAILURE() << nameOf(shapes[i]) << ": " << fault;
+}
+
+}  // namespace
+}  // namespace trellimar::test
+
+namespace trellimar::test {
+namespace {
+
+// A level in progress lives through resizes untouched: the same pieces, the
+// same moves, a clock that runs on, touches mapped into the scene as it is
+// shown; the overlay opened over it fits it, and the next screen lays out
+// for the new window.
+TEST(WindowShape, AResizeNeverDisturbsALevelAndTheNextScreenTakesTheNewSize) {
+    ScreenGame game(1024, 768, {"--start-level", "1"});
+    game.wait(3);
+    const std::vector<Placement>& solution = solutionOf(1);
+    PlayGeometry small(1024, 768);
+    game.session().send(small.dragFromTray(game.dump(), solution[0]));
+    game.wait(1.2);
+    const nlohmann::json before = game.dump();
+    ASSERT_EQ(before.at("play").at("moveCount"), 1);
+
+    // 1920 x 1080 shows the 1024 x 768 scene 1080/768 larger, from x = 240.
+    game.session().send("resize 1920x1080");
+    game.wait(2.0);
+    nlohmann::json d = game.dump();
+    EXPECT_EQ(d.at("viewport"), (nlohmann::json{{"x", 0}, {"y", 0}, {"w", 1920}, {"h", 1080}}));
+    EXPECT_EQ(d.at("play").at("moveCount"), 1);
+    EXPECT_EQ(d.at("state").at("Time"), before.at("state").at("Time").get<int>() + 2);
+    EXPECT_EQ(d.at("play").at("pieces"), before.at("play").at("pieces"));
+    EXPECT_EQ(d.at("nodes").front().at("box"), before.at("nodes").front().at("box"));  // the scene keeps its size
+
+    // The next piece, dragged where it shows now.
+    const float scale = 1080.0f / 768.0f;
+    PlayGeometry shown(1024, 768);
+    shown.windowOrigin = {240, 0};
+    std::string drag = shown.dragFromTray(d, solution[1]);
+    {
+        float x1, y1, x2, y2, s;
+        ASSERT_EQ(std::sscanf(drag.c_str(), "drag %f %f %f %f %f", &x1, &y1, &x2, &y2, &s), 5);
+        char line[160];
+        std::snprintf(line, sizeof line, "drag %.2f %.2f %.2f %.2f %.3f\n", 240 + (x1 - 240) * scale, y1 * scale,
+                      240 + (x2 - 240) * scale, y2 * scale, s);
+        drag = line;
+    }
+    game.session().send(drag);
+    game.wait(1.2);
+    d = game.dump();
+    EXPECT_EQ(d.at("play").at("moveCount"), 2);
+    EXPECT_TRUE(pieceEntry(d, solution[1].piece).at("fitted"));
+
+    // Paused: the overlay covers the scene it opens over.
+    game.session().send(touchLine(
+        "tap", {240 + ScreenPoints(1024, 768).playPause().x * scale, ScreenPoints(1024, 768).playPause().y * scale}));
+    game.wait(0.5);
+    d = game.dump();
+    ASSERT_TRUE(hasLayer(d, "PauseScreen"));
+    for (const auto& n : d.at("nodes")) {
+        if (n.at("class") == "PauseScreen") {
+            EXPECT_EQ(n.at("box").at("w"), 1024) << "the overlay fits its scene";
+        }
+    }
+
+    // Retry from the overlay: the new play scene is built for 1920 x 1080.
+    game.session().send(touchLine(
+        "tap", {240 + ScreenPoints(1024, 768).pauseRetry().x * scale, ScreenPoints(1024, 768).pauseRetry().y * scale}));
+    game.wait(1.5);
+    d = game.dump();
+    EXPECT_EQ(d.at("play").at("moveCount"), 0);
+    EXPECT_EQ(d.at("nodes").front().at("box").at("w"), 1920);
+    EXPECT_EQ(d.at("nodes").front().at("box").at("h"), 1080);
+}
+
+// A window narrower than 4:3 shows the same picture in its layout area as a
+// window of that area's size does, with the backdrop (not black) round it.
+TEST(WindowShape, TheLetterboxedPictureIsTheGameAtItsAreaWithTheBackdropAround) {
+    const std::string script = "wait 3\nscreenshot shot\n";
+    eng::test::TempDir tall, plain;
+    ASSERT_EQ(runScript(tall.path(), script, 768, 1024, {"--start-level", "3"}).exitCode, 0);
+    ASSERT_EQ(runScript(plain.path(), script, 768, 576, {"--start-level", "3"}).exitCode, 0);
+    const eng::Image a = eng::decodeImage(fileBytes(tall.path() + "/out/shot.png")).image;
+    const eng::Image b = eng::decodeImage(fileBytes(plain.path() + "/out/shot.png")).image;
+    ASSERT_EQ(a.width, 768);
+    ASSERT_EQ(a.height, 1024);
+    ASSERT_EQ(b.height, 576);
+    const auto pixel = [](const eng::Image& image, int x, int y) {
+        const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    // The area starts 224 rows from the top (and from the bottom).
+    size_t differing = 0;
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 768; ++x)
+            if (pixel(a, x, y + 224) != pixel(b, x, y)) ++differing;
+    EXPECT_EQ(differing, 0u);
+    size_t black = 0;
+    for (int y : {0, 100, 223, 800, 1023})
+        for (int x = 0; x < 768; x += 8) black += pixel(a, x, y) == 0x000000ffu;
+    EXPECT_EQ(black, 0u) << "the bands show the backdrop";
 }
 
 }  // namespace
