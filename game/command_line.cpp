@@ -14,18 +14,6 @@
 
 namespace trellimar {
 
-namespace {
-
-bool parseInt(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 9) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    out = std::stoi(s);
-    return true;
-}
-
-}  // namespace
-
 std::string usageText() {
     return "usage: trellimar [options]\n"
            "  --size WxH             window size in pixels (160 to 8192 a side)\n"
@@ -84,7 +72,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!needValue(v) || !eng::parseWindowSize(v, c.run.width, c.run.height))
                 return fail("--size takes WxH with each side from 160 to 8192");
         } else if (a == "--start-level") {
-            if (!needValue(v) || !parseInt(v, c.startLevel) || c.startLevel < 1 || c.startLevel > kLevelCount)
+            if (!needValue(v) || !eng::parseDigits(v, c.startLevel) || c.startLevel < 1 || c.startLevel > kLevelCount)
                 return fail("--start-level takes a level from 1 to 30");
         } else if (a == "--script") {
             if (!needValue(c.run.scriptPath) || c.run.scriptPath.empty()) return fail("--script takes a file or -");

@@ -3,14 +3,18 @@
 
 namespace eng {
 
+bool parseDigits(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::stoi(text);
+    return true;
+}
+
 namespace {
 
 bool parseSide(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 9) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    out = std::stoi(s);
-    return out >= kMinWindowSide && out <= kMaxWindowSide;
+    return parseDigits(s, out) && out >= kMinWindowSide && out <= kMaxWindowSide;
 }
 
 }  // namespace

@@ -67,6 +67,28 @@ int runInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// A child that opens the store at path and does its work there, reporting
+// to the parent through a pipe: the parent gets the child and the read end.
+struct StoreChild {
+    pid_t pid = -1;
+    int reports = -1;
+};
+StoreChild startStoreChild(const fs::path& path, const std::function<void(KeyValueStore&, int report)>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        KeyValueStore store;
+        store.open(path);
+        work(store, fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
 class StoreFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -606,35 +628,26 @@ TEST_F(StoreFiles, EveryCompletedWriteSurvivesAKill) {
 
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            KeyValueStore store;
-            store.open(path_);
-            // Every round starts again at key 1: it overwrites what earlier
-            // rounds wrote and, when it lasts longer, adds keys.
+        // Every round starts again at key 1: it overwrites what earlier
+        // rounds wrote and, when it lasts longer, adds keys.
+        const StoreChild child = startStoreChild(path_, [round](KeyValueStore& store, int report) {
             for (int k = 1; k <= kKeys; ++k) {
                 store.setIntegerForKey("key" + std::to_string(k), round);
-                if (write(fds[1], &k, sizeof k) != sizeof k) _exit(1);
+                if (write(report, &k, sizeof k) != sizeof k) _exit(1);
             }
-            _exit(0);
-        }
-        close(fds[1]);
+        });
+        ASSERT_GE(child.pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
-        kill(pid, SIGKILL);
+        kill(child.pid, SIGKILL);
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(child.pid, &status, 0);
         int k = 0;
         int reported = 0;
-        while (read(fds[0], &k, sizeof k) == sizeof k) {
+        while (read(child.reports, &k, sizeof k) == sizeof k) {
             lastReportedRound[k] = round;
             ++reported;
         }
-        close(fds[0]);
+        close(child.reports);
 
         // A kill before the first store was in place leaves none, and no
         // write can have been reported.
@@ -988,27 +1001,18 @@ TEST_F(StoreFiles, ASettingSurvivesAKillRightAfterItIsWritten) {
             made.open(path_);
             made.setSetting("sound", "on");
         }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            KeyValueStore store;
-            store.open(path_);
+        const StoreChild child = startStoreChild(path_, [&c](KeyValueStore& store, int report) {
             c.write(store);
             const char done = store.isSaving() ? 'y' : 'n';
-            if (write(fds[1], &done, 1) != 1) _exit(1);
+            if (write(report, &done, 1) != 1) _exit(1);
             pause();
-            _exit(0);
-        }
-        close(fds[1]);
+        });
+        ASSERT_GE(child.pid, 0);
         char done = 0;
-        ASSERT_EQ(read(fds[0], &done, 1), 1);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        close(fds[0]);
+        ASSERT_EQ(read(child.reports, &done, 1), 1);
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        close(child.reports);
         EXPECT_EQ(done, 'y') << "the write did not reach the file";
         // Killed before its close could write the log back.
         EXPECT_TRUE(fs::exists(path_.string() + "-wal"));
