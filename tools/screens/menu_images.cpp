@@ -49,9 +49,8 @@ void paintSplash(AssetOutput& out) {
 
 void paintMainMenu(AssetOutput& out) {
     // The panel spins in at the window centre at scale factorY; the play button
-    // lands on its middle and the three small buttons rise onto its lower edge.
-    // The buttons' x follows factorX, so on a 16:9 window they spread a third
-    // wider than on a 4:3 one: the panel is wide enough to hold them there too.
+    // lands on its middle and the three small buttons rise onto its lower edge,
+    // 300 panel units apart about its middle on every window shape.
     constexpr double kWidth = 1480, kMiddle = kWidth / 2;
     Canvas panel(static_cast<int>(kWidth), 1200);
     cairo_t* cr = panel.cr();
