@@ -67,6 +67,8 @@ TEST(ScreenArt, EveryImageDecodesAtItsLayoutSize) {
         {"ipad_btn_rate@2x.png", 220, 220},
         {"ipad_btn_info@2x.png", 220, 220},
         {"ipad_btn_more@2x.png", 220, 220},
+        {"ipad_btn_sound_on@2x.png", 220, 220},
+        {"ipad_btn_sound_off@2x.png", 220, 220},
         {"ipad_bg_select_level@2x.png", 1100, 180},
         {"level_star_disabled.png", 272, 196},
         {"level_star_1.png", 80, 172},
@@ -121,6 +123,25 @@ TEST(ScreenArt, LevelButtonsExistInBothLooksAndEachShowsItsOwnNumber) {
         unlockedLooks.insert(unlocked.rgba);
     }
     EXPECT_EQ(unlockedLooks.size(), 30u) << "two unlocked level buttons are identical";
+}
+
+// The sound button takes the rate button's place on the main menu, in
+// either look: the same round body, outline and shadow, so the same alpha
+// everywhere, while the two looks differ (waves or a cross).
+TEST(ScreenArt, SoundButtonsHaveTheRateButtonsBody) {
+    const Decoded rate = decode("ipad_btn_rate@2x.png");
+    const Decoded on = decode("ipad_btn_sound_on@2x.png");
+    const Decoded off = decode("ipad_btn_sound_off@2x.png");
+    ASSERT_GT(rate.width, 0);
+    for (const Decoded* sound : {&on, &off}) {
+        ASSERT_EQ(sound->width, rate.width);
+        ASSERT_EQ(sound->height, rate.height);
+        int differing = 0;
+        for (int y = 0; y < rate.height; ++y)
+            for (int x = 0; x < rate.width; ++x) differing += sound->alpha(x, y) != rate.alpha(x, y);
+        EXPECT_EQ(differing, 0) << (sound == &on ? "on" : "off") << ": pixels of another shape or shadow";
+    }
+    EXPECT_NE(on.rgba, off.rgba);
 }
 
 // WCAG 2's relative luminance of an opaque sRGB pixel, and the contrast

@@ -97,7 +97,11 @@ void paintMainMenu(AssetOutput& out) {
     };
     for (const Round& r : {Round{"ipad_btn_rate@2x.png", palette::kPink, Icon::Star},
                            Round{"ipad_btn_info@2x.png", palette::kPurple, Icon::Info},
-                           Round{"ipad_btn_more@2x.png", palette::kPink, Icon::Plus}}) {
+                           Round{"ipad_btn_more@2x.png", palette::kPink, Icon::Plus},
+                           // Music and effects together, in the rate button's place; beside the
+                           // pause overlay's 200-pixel buttons it matches them at 200/220 of their scale.
+                           Round{"ipad_btn_sound_on@2x.png", palette::kTeal, Icon::SoundOn},
+                           Round{"ipad_btn_sound_off@2x.png", palette::kTeal, Icon::SoundOff}}) {
         Canvas button(220, 220);
         roundButtonImage(button, r.colour, r.icon);
         out.png(button, r.name);
