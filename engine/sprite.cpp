@@ -80,8 +80,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t disp
     // Texture rows run top to bottom: v grows downwards.
     const float texW = float(texture_->pixelsWide());
     const float texH = float(texture_->pixelsHigh());
-    const float u0 = textureRect_.minX() / texW, u1 = textureRect_.maxX() / texW;
-    const float vTop = textureRect_.minY() / texH, vBottom = textureRect_.maxY() / texH;
+    const float inset = sampleInset_;
+    const float u0 = (textureRect_.minX() + inset) / texW, u1 = (textureRect_.maxX() - inset) / texW;
+    const float vTop = (textureRect_.minY() + inset) / texH, vBottom = (textureRect_.maxY() - inset) / texH;
 
     const Color3B c = getColor();
     const unsigned a = displayedOpacity;

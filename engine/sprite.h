@@ -6,7 +6,8 @@
 //
 // Contract: the quad covers the content rectangle (for a trimmed atlas frame,
 // the frame's rectangle centred in its original size, then moved by the
-// frame's offset, x right and y up, in pixels); its
+// frame's offset, x right and y up, in pixels) and samples the texture
+// rectangle less the sample inset on every side (none unless set); its
 // colour is the node's colour times the displayed opacity, premultiplied. A
 // sprite of displayed opacity 0 is not drawn with the standard program; one
 // of opacity 1 is drawn into a render target but not in the window. A sprite
@@ -47,6 +48,13 @@ public:
     const std::string& sourceName() const { return sourceName_; }
     // Texture rectangle in texture pixels (origin top-left of the image).
     Rect getTextureRect() const { return textureRect_; }
+    // Texels left out of the texture rectangle on every side, the rest
+    // stretched over the same quad. Tiles laid edge to edge at a fractional
+    // scale meet inside a pixel, which then samples the outermost texels of
+    // each: an inset keeps those seams on solid art when the art's own edge
+    // is soft.
+    void setSampleInset(float texels) { sampleInset_ = texels; }
+    float getSampleInset() const { return sampleInset_; }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) override;
 
@@ -60,6 +68,7 @@ private:
     RefPtr<ShaderProgram> program_;  // null: the standard sprite program
     BlendFunc blend_ = BlendFunc::kPremultiplied;
     Rect textureRect_;
+    float sampleInset_ = 0;
     Vec2 frameOffset_;
     std::string sourceName_;
     QuadCommand command_;

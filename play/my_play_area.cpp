@@ -42,6 +42,17 @@ std::string pieceFrame(int piece) { return "shape_" + std::to_string(piece) + ".
 // of the tests too).
 void makeHitOnly(eng::Sprite* sprite) { sprite->setOpacity(1); }
 
+// The silhouette's tiles are 181 x factorY pixels wide but a whole number of
+// pixels apart, so at most window sizes neighbours overlap by a fraction of a
+// pixel and the pixel on a seam samples the outermost texels of both. Those
+// are the cell art's rounded corners, soft and partly transparent, and where
+// four tiles met the board showed through as a light speck. The art keeps
+// its corners (it is also every cell's pixel probe and the anchor probe, so
+// its alpha is what the pixel tests answer from); the shown tiles sample one
+// and a half texels in instead, on the solid rim. These sprites are never
+// pixel-tested: only the picture changes.
+constexpr float kTileSeamInset = 1.5f;
+
 // The level to build; a number outside the catalogue never reads past it.
 const LevelLayout& currentLevel() { return levelLayout(std::clamp(int(WhichLevel), 1, int(kLevelCount))); }
 
@@ -233,6 +244,7 @@ void MyPlayArea::createBoard() {
                 if (value == kCellBlocked) cell->setTag(kBlockedTag);
             }
             if (value == kCellOutside || value == kCellBlocked) makeHitOnly(cell);
+            if (value == kCellTarget) cell->setSampleInset(kTileSeamInset);
             cell->setName(cellName(row, column, value));
             cell->setScale(factorY);
             addChild(cell);

@@ -25,6 +25,22 @@
 
 namespace trellimar {
 
+namespace {
+
+// The small buttons' row sits on the panel, which is drawn at the window's
+// centre at scale factorY, so the row is laid out in the panel's units about
+// its middle: centred on it, and as far apart on it, on every window shape.
+// (Spread by factorX from the design's left edge it sat left of the panel's
+// middle on 4:3 windows and drifted apart from it on wider ones.)
+constexpr float kRowStep = 300;  // panel units from one small button to the next
+enum RowSlot { kRateSlot = -1, kMoreSlot = 0, kInfoSlot = 1 };
+
+float rowX(float windowWidth, float factorY, RowSlot slot) {
+    return windowWidth / 2 + float(slot) * kRowStep * factorY;
+}
+
+}  // namespace
+
 std::string storeDetailsLink() { return std::string("market://details?id=") + TRELLIMAR_APP_ID; }
 std::string storePublisherLink() { return std::string("market://search?q=pub:") + TRELLIMAR_PUBLISHER; }
 
@@ -57,13 +73,17 @@ bool MainScreen::init() {
     // Without a store to link to, the sound button takes the rate button's
     // place and the more-games place stays empty.
     if (hostHasStore())
-        rateButton = addSprite(this, "ipad_btn_rate@2x.png", 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+        rateButton =
+            addSprite(this, "ipad_btn_rate@2x.png", rowX(W, factorY, kRateSlot), -2550 * menuFactorY, factorY, factorY);
     else
-        soundButton = addSprite(this, soundButtonImage(), 600 * factorX, -2550 * menuFactorY, factorY, factorY);
+        soundButton =
+            addSprite(this, soundButtonImage(), rowX(W, factorY, kRateSlot), -2550 * menuFactorY, factorY, factorY);
     if (soundButton) nameSoundButton(soundButton);
-    infoButton = addSprite(this, "ipad_btn_info@2x.png", 1200 * factorX, -2550 * menuFactorY, factorY, factorY);
+    infoButton =
+        addSprite(this, "ipad_btn_info@2x.png", rowX(W, factorY, kInfoSlot), -2550 * menuFactorY, factorY, factorY);
     if (hostHasStore())
-        moreButton = addSprite(this, "ipad_btn_more@2x.png", 900 * factorX, -2550 * menuFactorY, factorY, factorY);
+        moreButton =
+            addSprite(this, "ipad_btn_more@2x.png", rowX(W, factorY, kMoreSlot), -2550 * menuFactorY, factorY, factorY);
     animateButtons();
     warnWhileNotSaving(this);
 

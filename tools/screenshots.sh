@@ -147,7 +147,7 @@ g.wait(1.0)
 g.shot("01_splash")
 g.wait(1.5 + 2.6)  # the fade, then every menu button has risen
 g.shot("02_main_menu")
-g.tap(1200 * fX, 517 * menuY)  # information
+g.tap(W / 2 + 300 * fY, 517 * menuY)  # information, right of the menu panel's middle
 g.wait(0.5)
 g.shot("03_help_page_1")
 for page in (2, 3):

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct Decoded {
     std::vector<unsigned char> rgba;
 
     unsigned char alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+    const unsigned char* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
 Decoded decode(const std::string& name) {
@@ -64,6 +67,8 @@ TEST(ScreenArt, EveryImageDecodesAtItsLayoutSize) {
         {"ipad_btn_rate@2x.png", 220, 220},
         {"ipad_btn_info@2x.png", 220, 220},
         {"ipad_btn_more@2x.png", 220, 220},
+        {"ipad_btn_sound_on@2x.png", 220, 220},
+        {"ipad_btn_sound_off@2x.png", 220, 220},
         {"ipad_bg_select_level@2x.png", 1100, 180},
         {"level_star_disabled.png", 272, 196},
         {"level_star_1.png", 80, 172},
@@ -118,6 +123,76 @@ TEST(ScreenArt, LevelButtonsExistInBothLooksAndEachShowsItsOwnNumber) {
         unlockedLooks.insert(unlocked.rgba);
     }
     EXPECT_EQ(unlockedLooks.size(), 30u) << "two unlocked level buttons are identical";
+}
+
+// The sound button takes the rate button's place on the main menu, in
+// either look: the same round body, outline and shadow, so the same alpha
+// everywhere, while the two looks differ (waves or a cross).
+TEST(ScreenArt, SoundButtonsHaveTheRateButtonsBody) {
+    const Decoded rate = decode("ipad_btn_rate@2x.png");
+    const Decoded on = decode("ipad_btn_sound_on@2x.png");
+    const Decoded off = decode("ipad_btn_sound_off@2x.png");
+    ASSERT_GT(rate.width, 0);
+    for (const Decoded* sound : {&on, &off}) {
+        ASSERT_EQ(sound->width, rate.width);
+        ASSERT_EQ(sound->height, rate.height);
+        int differing = 0;
+        for (int y = 0; y < rate.height; ++y)
+            for (int x = 0; x < rate.width; ++x) differing += sound->alpha(x, y) != rate.alpha(x, y);
+        EXPECT_EQ(differing, 0) << (sound == &on ? "on" : "off") << ": pixels of another shape or shadow";
+    }
+    EXPECT_NE(on.rgba, off.rgba);
+}
+
+// WCAG 2's relative luminance of an opaque sRGB pixel, and the contrast
+// ratio of two.
+double relativeLuminance(const unsigned char* p) {
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(p[0] / 255.0) + 0.7152 * linear(p[1] / 255.0) + 0.0722 * linear(p[2] / 255.0);
+}
+double contrastRatio(const unsigned char* a, const unsigned char* b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A locked level's number must read against its grey button at 3:1 or
+// better. The thirty locked buttons differ only in their numbers and no
+// pixel lies inside every number, so the face behind a number is, pixel by
+// pixel, the lightest of the thirty (the ink being the darker); a number's
+// contrast is the ratio a third of its pixels reach, the strokes' cores
+// rather than their soft rims.
+TEST(ScreenArt, LockedLevelNumbersStandOutFromTheirButtons) {
+    std::vector<Decoded> locked;
+    for (int level = 1; level <= 30; ++level) {
+        locked.push_back(decode("ipad_btn_level_" + std::to_string(level) + "_unsel@2x.png"));
+        ASSERT_EQ(locked.back().width, 256) << "level " << level;
+        ASSERT_EQ(locked.back().height, 256) << "level " << level;
+    }
+    Decoded face = locked.front();
+    for (const Decoded& button : locked)
+        for (int y = 0; y < face.height; ++y)
+            for (int x = 0; x < face.width; ++x) {
+                unsigned char* f = &face.rgba[(static_cast<size_t>(y) * face.width + x) * 4];
+                if (button.alpha(x, y) == 255 && f[3] == 255 &&
+                    relativeLuminance(button.pixel(x, y)) > relativeLuminance(f))
+                    std::copy_n(button.pixel(x, y), 4, f);
+            }
+    double weakest = 1e9;
+    for (int level = 1; level <= 30; ++level) {
+        const Decoded& button = locked[level - 1];
+        std::vector<double> ratios;
+        for (int y = 0; y < face.height; ++y)
+            for (int x = 0; x < face.width; ++x)
+                if (button.alpha(x, y) == 255 && face.alpha(x, y) == 255 &&
+                    !std::equal(face.pixel(x, y), face.pixel(x, y) + 3, button.pixel(x, y)))
+                    ratios.push_back(contrastRatio(button.pixel(x, y), face.pixel(x, y)));
+        ASSERT_GT(ratios.size(), 100u) << "level " << level << " shows no number";
+        std::sort(ratios.begin(), ratios.end(), std::greater<>());
+        const double ratio = ratios[ratios.size() / 3];
+        EXPECT_GE(ratio, 3.0) << "level " << level;
+        weakest = std::min(weakest, ratio);
+    }
+    std::printf("weakest locked number contrast %.2f : 1\n", weakest);
 }
 
 // The play screen's zones are hit-tested by their boxes, so the boxes (not

@@ -235,6 +235,27 @@ TEST_F(Sprites, ATrimmedImageDrawsTheSamePixelsAsTheWholeOne) {
     }
 }
 
+// A 6 x 6 image with a one-texel red rim round a green middle, drawn 48
+// pixels square: inset by a texel and a half, the quad keeps its place and
+// size while every pixel of it samples the middle alone.
+TEST_F(Sprites, ASampleInsetStretchesTheInnerTexelsOverTheWholeQuad) {
+    std::vector<Color4B> rimmed(36, kGreen);
+    for (int i = 0; i < 6; ++i)
+        rimmed[size_t(i)] = rimmed[size_t(30 + i)] = rimmed[size_t(6 * i)] = rimmed[size_t(6 * i + 5)] = kRed;
+    writeImage(assets_.file("rimmed.png"), 6, 6, rimmed);
+    Sprite* s = place(Sprite::create("rimmed.png"), Vec2(40, 30), 8);  // x 16..64, y 6..54
+    const Rect box = s->getBoundingBox();
+    const auto plain = draw();
+    EXPECT_EQ(at(plain, 16, 30), kRed);
+    s->setSampleInset(1.5f);
+    EXPECT_EQ(s->getBoundingBox(), box);
+    const auto inset = draw();
+    for (int y = 6; y < 54; ++y)
+        for (int x = 16; x < 64; ++x) ASSERT_EQ(at(inset, x, y), kGreen) << x << ", " << y;
+    for (const Vec2 outside : {Vec2(15, 30), Vec2(64, 30), Vec2(40, 5), Vec2(40, 54)})
+        EXPECT_EQ(at(inset, int(outside.x), int(outside.y)), kBlack) << outside.x << ", " << outside.y;
+}
+
 TEST_F(Sprites, DrawingOrderDecidesWhichSpriteIsOnTop) {
     const uint8_t white[4] = {255, 255, 255, 255};
     auto solid = [&](Color3B c) {

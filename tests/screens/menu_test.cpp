@@ -40,6 +40,48 @@ TEST(MainMenu, ButtonsStillRisingIgnoreTouches) {
     EXPECT_EQ(soundCount(d, "btn_click.mp3"), 0);
 }
 
+// The panel is drawn at the window's centre at one scale for both axes, so
+// on every window shape from 4:3 to 21:9 the risen row of small buttons
+// must stand centred on it, on it, and as far apart in the panel's own
+// units, still wobbling.
+TEST(MainMenu, SmallButtonsStandCentredOnThePanelOnEveryWindowShape) {
+    struct Window {
+        int w, h;
+    };
+    const std::vector<Window> windows = {{1024, 768}, {1920, 1080}, {2560, 1080}, {3440, 1440}};
+    const auto dumps = allAtOnce(windows, [](const Window& window) {
+        ScreenGame game(window.w, window.h);
+        game.toMenu();
+        return game.dump();
+    });
+    double firstSpread = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const nlohmann::json& d = dumps[i];
+        SCOPED_TRACE(std::to_string(windows[i].w) + "x" + std::to_string(windows[i].h));
+        ASSERT_EQ(d.at("scene"), "MainScreen");
+        const nlohmann::json& panel = spriteOf(d, "ipad_bg_main@2x-01.png");
+        const nlohmann::json& rate = spriteOf(d, "ipad_btn_rate@2x.png");
+        const nlohmann::json& more = spriteOf(d, "ipad_btn_more@2x.png");
+        const nlohmann::json& info = spriteOf(d, "ipad_btn_info@2x.png");
+        const float middle = panel.at("x"), scale = panel.at("scaleX");
+        EXPECT_NEAR(more.at("x").get<float>(), middle, 0.5f);
+        EXPECT_NEAR((rate.at("x").get<float>() + info.at("x").get<float>()) / 2, middle, 0.5f);
+        const double spread = (info.at("x").get<double>() - rate.at("x").get<double>()) / scale;
+        if (i == 0) firstSpread = spread;
+        EXPECT_NEAR(spread, firstSpread, 0.5) << "panel units from the rate button to the information button";
+        const auto& p = panel.at("box");
+        for (const nlohmann::json* button : {&rate, &more, &info}) {
+            const auto& b = button->at("box");
+            EXPECT_GE(b.at("x").get<float>(), p.at("x").get<float>()) << button->at("frame");
+            EXPECT_LE(b.at("x").get<float>() + b.at("w").get<float>(), p.at("x").get<float>() + p.at("w").get<float>())
+                << button->at("frame");
+            EXPECT_FLOAT_EQ(button->at("y").get<float>(), rate.at("y").get<float>()) << button->at("frame");
+            EXPECT_EQ(button->at("actions"), 1) << button->at("frame") << " has stopped wobbling";
+            EXPECT_NE(button->at("rotation").get<float>(), 0.0f) << button->at("frame") << " has stopped wobbling";
+        }
+    }
+}
+
 TEST(MainMenu, StoreLinksOpenOncePerPress) {
     ScreenGame game(kW, kH);
     const ScreenPoints& at = game.points();

@@ -39,9 +39,11 @@ struct ScreenPoints {
 
     // Main menu, once the buttons have risen.
     eng::Vec2 menuPlay() const { return {1000 * factorX, 1160 * menuFactorY}; }
-    eng::Vec2 menuRate() const { return {600 * factorX, 517 * menuFactorY}; }
-    eng::Vec2 menuInfo() const { return {1200 * factorX, 517 * menuFactorY}; }
-    eng::Vec2 menuMore() const { return {900 * factorX, 517 * menuFactorY}; }
+    // The small buttons stand 300 panel units apart about the panel's
+    // middle, the panel being at the window's centre at scale factorY.
+    eng::Vec2 menuRate() const { return {width / 2 - 300 * factorY, 517 * menuFactorY}; }
+    eng::Vec2 menuInfo() const { return {width / 2 + 300 * factorY, 517 * menuFactorY}; }
+    eng::Vec2 menuMore() const { return {width / 2, 517 * menuFactorY}; }
     // Help overlay.
     eng::Vec2 helpClose() const { return design(1024, 246); }
     eng::Vec2 helpNext() const { return design(1697, 768); }

@@ -89,11 +89,11 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
     const ScreenMetrics metrics = ScreenMetrics::forWindow({float(kW), float(kH)});
     const float menuY = metrics.menuFactorY;
 
-    s.wait(2.5 + 3.0);                                   // splash, then the menu's buttons rise
-    plan.tap({1200 * g.factorX, 517 * menuY}, 1.0);      // information
-    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);  // next help page
-    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);  // and the last one
-    plan.tap({1024 * g.factorX, 246 * g.factorY}, 1.5);  // close
+    s.wait(2.5 + 3.0);                                          // splash, then the menu's buttons rise
+    plan.tap({kW / 2.0f + 300 * g.factorY, 517 * menuY}, 1.0);  // information, right of the panel's middle
+    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);         // next help page
+    plan.tap({1697 * g.factorX, 768 * g.factorY}, 1.0);         // and the last one
+    plan.tap({1024 * g.factorX, 246 * g.factorY}, 1.5);         // close
     ASSERT_FALSE(s.dump().at("state").at("IsOverlayOpen").get<bool>());
     plan.tap({1000 * g.factorX, 1160 * menuY}, 4.0);                    // play
     plan.tap({185 * metrics.bgFactorX, 594 * metrics.bgFactorY}, 4.5);  // level 1

@@ -32,6 +32,14 @@ void polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> poin
     }
 }
 
+// The speaker of the sound icons: a box and its cone, opening to the right.
+std::vector<Part> speaker() {
+    return {{[](cairo_t* c) { roundedRectPath(c, -0.47, -0.15, 0.22, 0.3, 0.04); }}, {[](cairo_t* c) {
+                polyline(c, {{-0.28, -0.15}, {-0.06, -0.37}, {-0.06, 0.37}, {-0.28, 0.15}});
+                cairo_close_path(c);
+            }}};
+}
+
 std::vector<Part> partsOf(Icon icon) {
     switch (icon) {
         case Icon::Play:
@@ -135,28 +143,21 @@ std::vector<Part> partsOf(Icon icon) {
                          roundedRectPath(c, -0.03, 0.16, 0.06, 0.16, 0.02);
                      },
                      0, true}};
-        case Icon::SoundOn:
-        case Icon::SoundOff: {
-            std::vector<Part> parts = {{[](cairo_t* c) {
-                polyline(c,
-                         {{-0.4, -0.12}, {-0.24, -0.12}, {-0.04, -0.32}, {-0.04, 0.32}, {-0.24, 0.12}, {-0.4, 0.12}});
-                cairo_close_path(c);
-            }}};
-            if (icon == Icon::SoundOn) {
-                for (double radius : {0.2, 0.36})
-                    parts.push_back({[radius](cairo_t* c) {
-                                         cairo_new_sub_path(c);
-                                         cairo_arc(c, -0.02, 0, radius, -kPi / 4, kPi / 4);
-                                     },
-                                     0.09});
-            } else {
-                parts.push_back({[](cairo_t* c) {
-                                     polyline(c, {{0.1, -0.14}, {0.38, 0.14}});
+        case Icon::SoundOn: {
+            std::vector<Part> parts = speaker();
+            for (double r : {0.24, 0.42}) {
+                parts.push_back({[r](cairo_t* c) {
                                      cairo_new_sub_path(c);
-                                     polyline(c, {{0.1, 0.14}, {0.38, -0.14}});
+                                     cairo_arc(c, -0.08, 0, r, -kPi / 4, kPi / 4);
                                  },
-                                 0.1});
+                                 0.11});
             }
+            return parts;
+        }
+        case Icon::SoundOff: {
+            std::vector<Part> parts = speaker();
+            parts.push_back({[](cairo_t* c) { polyline(c, {{0.2, -0.11}, {0.42, 0.11}}); }, 0.12});
+            parts.push_back({[](cairo_t* c) { polyline(c, {{0.42, -0.11}, {0.2, 0.11}}); }, 0.12});
             return parts;
         }
     }

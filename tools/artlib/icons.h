@@ -23,8 +23,8 @@ enum class Icon {
     Cross,       // close
     Check,       // a tick: done, allowed
     Padlock,     // a locked level
-    SoundOn,     // a speaker with two waves
-    SoundOff,    // the speaker with a cross where the waves were
+    SoundOn,     // a speaker sending out two waves: music and effects playing
+    SoundOff,    // the same speaker with a cross where the waves were: muted
 };
 
 // Draws the icon centred on (cx, cy) inside a square of edge `size`.

@@ -41,7 +41,7 @@ inline constexpr Rgba kOrange = hex(0xFF9F1C);  // retry
 inline constexpr Rgba kBlue = hex(0x3FA7D6);    // menu, home, level select
 inline constexpr Rgba kPurple = hex(0x9B6DDB);  // information
 inline constexpr Rgba kPink = hex(0xF265A0);    // rate, more games
-inline constexpr Rgba kTeal = hex(0x2BB3A8);    // tray up / down, sound
+inline constexpr Rgba kTeal = hex(0x2BB3A8);    // tray up / down, sound on / off
 }  // namespace palette
 
 }  // namespace art

@@ -32,6 +32,10 @@ constexpr double kSideStarRadius = 30;
 constexpr double kMiddleStarRadius = 36;
 
 constexpr Rgba kLockedGrey = hex(0xA7B1BC);
+// The locked button's number and padlock outline: dark enough that the
+// number keeps well above 3:1 against the grey face, 4.7:1 in the image and
+// still about 4:1 where a 1024 x 768 window shows the button at half size.
+constexpr Rgba kLockedInk = shade(kLockedGrey, -0.7);
 constexpr Rgba kTileColours[] = {palette::kBlue, palette::kGreen, palette::kOrange, palette::kPink, palette::kPurple};
 
 void paintTile(Canvas& c, Rgba colour) {
@@ -59,9 +63,9 @@ void paintLevelButtons(AssetOutput& out) {
         {
             Canvas c(kTileImage, kTileImage);
             paintTile(c, kLockedGrey);
-            drawCentredText(c.cr(), number, 128, kFaceY + kFaceH - 26,
-                            {.size = 40, .fill = withAlpha(shade(kLockedGrey, -0.45), 0.75), .outline = {0, 0, 0, 0}});
-            drawIcon(c.cr(), Icon::Padlock, 128, kFaceY + 66, 106, hex(0xF1F3F5), shade(kLockedGrey, -0.6));
+            drawCentredText(c.cr(), number, 128, kFaceY + kFaceH - 29,
+                            {.size = 44, .fill = kLockedInk, .outline = {0, 0, 0, 0}});
+            drawIcon(c.cr(), Icon::Padlock, 128, kFaceY + 62, 98, hex(0xF1F3F5), kLockedInk);
             out.png(c, "ipad_btn_level_" + number + "_unsel@2x.png");
         }
     }

@@ -49,9 +49,8 @@ void paintSplash(AssetOutput& out) {
 
 void paintMainMenu(AssetOutput& out) {
     // The panel spins in at the window centre at scale factorY; the play button
-    // lands on its middle and the three small buttons rise onto its lower edge.
-    // The buttons' x follows factorX, so on a 16:9 window they spread a third
-    // wider than on a 4:3 one: the panel is wide enough to hold them there too.
+    // lands on its middle and the three small buttons rise onto its lower edge,
+    // 300 panel units apart about its middle on every window shape.
     constexpr double kWidth = 1480, kMiddle = kWidth / 2;
     Canvas panel(static_cast<int>(kWidth), 1200);
     cairo_t* cr = panel.cr();
@@ -99,6 +98,8 @@ void paintMainMenu(AssetOutput& out) {
     for (const Round& r : {Round{"ipad_btn_rate@2x.png", palette::kPink, Icon::Star},
                            Round{"ipad_btn_info@2x.png", palette::kPurple, Icon::Info},
                            Round{"ipad_btn_more@2x.png", palette::kPink, Icon::Plus},
+                           // Music and effects together, in the rate button's place; beside the
+                           // pause overlay's 200-pixel buttons it matches them at 200/220 of their scale.
                            Round{"ipad_btn_sound_on@2x.png", palette::kTeal, Icon::SoundOn},
                            Round{"ipad_btn_sound_off@2x.png", palette::kTeal, Icon::SoundOff}}) {
         Canvas button(220, 220);
