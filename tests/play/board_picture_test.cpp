@@ -75,7 +75,20 @@ Shot levelShot(int level, int width, int height) {
     if (columns.size() > 1) shot.step = columns[1] - columns[0];
     eng::DecodedImage decoded = eng::decodeImage(fileBytes(dir.path() + "/out/board.png"));
     shot.error = decoded.error;
-    shot.picture = std::move(decoded.image);
+    // The dump's places are the layout area's: the picture is cut to it
+    // (rows run top to bottom, the area's y from the bottom).
+    const auto& v = d.at("viewport");
+    const int vx = v.at("x"), vy = v.at("y"), vw = v.at("w"), vh = v.at("h");
+    const eng::Image& whole = decoded.image;
+    shot.width = vw;
+    shot.height = vh;
+    shot.picture.width = vw;
+    shot.picture.height = vh;
+    const int top = whole.height - (vy + vh);
+    for (int row = 0; row < vh && decoded.error.empty(); ++row) {
+        const auto from = whole.rgba.begin() + (ptrdiff_t(top + row) * whole.width + vx) * 4;
+        shot.picture.rgba.insert(shot.picture.rgba.end(), from, from + ptrdiff_t(vw) * 4);
+    }
     return shot;
 }
 

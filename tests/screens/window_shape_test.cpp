@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,11 +215,18 @@ TEST(WindowShape, TheLetterboxedPictureIsTheGameAtItsAreaWithTheBackdropAround) 
         const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
     };
-    // The area starts 224 rows from the top (and from the bottom).
+    // The area starts 224 rows from the top (and from the bottom). Software
+    // GL rounds a texture lookup by a level now and then where the same
+    // picture lies elsewhere in the window: more than that is a fault.
+    const auto apart = [](uint32_t p, uint32_t q) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int(p >> shift & 0xff) - int(q >> shift & 0xff)) > 2) return true;
+        return false;
+    };
     size_t differing = 0;
     for (int y = 0; y < 576; ++y)
         for (int x = 0; x < 768; ++x)
-            if (pixel(a, x, y + 224) != pixel(b, x, y)) ++differing;
+            if (apart(pixel(a, x, y + 224), pixel(b, x, y))) ++differing;
     EXPECT_EQ(differing, 0u);
     size_t black = 0;
     for (int y : {0, 100, 223, 800, 1023})
