@@ -24,7 +24,8 @@ void listenForKeys(eng::Node* layer, std::function<void(const eng::KeyEvent&)> p
 // A tap on the centre of the button: began, then ended if began claimed it.
 void tapThrough(const eng::Node* button, const KeyTapBegan& began, const KeyTapEnded& ended = {});
 
-// Escape, or P where the table gives it the same button.
+// The key pressed alone or with shift: a chord with alt or ctrl means
+// something else (Alt+Enter is fullscreen).
 inline bool isKey(const eng::KeyEvent& e, eng::KeyCode key) { return e.key == key && !e.alt && !e.ctrl; }
 
 }  // namespace trellimar
