@@ -11,6 +11,7 @@
 #include "game/state/sound_setting.h"
 #include "play/my_play_area.h"
 #include "play/play_dump.h"
+#include "screens/key_focus.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
@@ -50,6 +51,15 @@ void writeStore(eng::JsonWriter& w) {
     w.field("storeIgnored", store->ignoredEntryCount());
 }
 
+// The button the keys would press on the screen in front, by its name.
+void writeFocus(eng::JsonWriter& w) {
+    w.key("focus");
+    if (const eng::Node* focused = KeyFocus::frontFocus())
+        w.value(focused->getName());
+    else
+        w.null();
+}
+
 void writeHost(eng::JsonWriter& w) {
     w.key("host");
     w.beginArray();
@@ -85,6 +95,7 @@ void writeGameDumpSections(eng::JsonWriter& w) {
     writeState(w);
     writeStore(w);
     writeSettings(w);
+    writeFocus(w);
     writeHost(w);
     if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
         for (eng::Node* child : scene->getChildren()) {

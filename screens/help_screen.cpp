@@ -13,6 +13,7 @@
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
 #include "play/key_taps.h"
+#include "screens/key_focus.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -53,12 +54,28 @@ bool HelpScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
+    keyFocus_->add(backButton, "helpBack", [this] { return backButton->getOpacity() == 255; });
+    keyFocus_->add(nextButton, "helpNext", [this] { return nextButton->getOpacity() == 255; });
+    keyFocus_->add(closeButton, "helpClose", [this] { return !closing_; });
+    keyFocus_->focus(nextButton);
+    // Left and Right turn the pages as their arrows do, wherever the focus is.
+    keyFocus_->beforeStep = [this](FocusStep step) {
+        if (step == FocusStep::Left) keyFocus_->press(backButton);
+        if (step == FocusStep::Right) keyFocus_->press(nextButton);
+        return step == FocusStep::Left || step == FocusStep::Right;
+    };
     listenForKeys(this, [this](const eng::KeyEvent& e) {
-        if (isKey(e, eng::KeyCode::Escape)) tapThrough(closeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+        if (isKey(e, eng::KeyCode::Escape))
+            keyFocus_->press(closeButton);
+        else
+            keyFocus_->handleKey(e);
     });
     scheduleUpdate();
     return true;
 }
+
+HelpScreen::~HelpScreen() = default;
 
 void HelpScreen::showArrowStates() {
     nextButton->setOpacity(page == kPageCount ? 150 : 255);

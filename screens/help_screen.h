@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/layer.h"
 
@@ -12,6 +13,8 @@ class Touch;
 }  // namespace eng
 
 namespace trellimar {
+
+class KeyFocus;
 
 class HelpScreen : public eng::Layer {
 public:
@@ -23,6 +26,7 @@ public:
     void RemoveClass(float);
     void Deleteclass(float);
     int currentPage() const { return page; }
+    ~HelpScreen() override;
 
 private:
     HelpScreen() = default;
@@ -37,6 +41,7 @@ private:
     eng::Sprite* nextButton = nullptr;
     eng::Sprite* backButton = nullptr;
     bool closing_ = false;
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 }  // namespace trellimar

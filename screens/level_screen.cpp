@@ -16,6 +16,7 @@
 #include "game/state/screen_metrics.h"
 #include "play/key_taps.h"
 #include "play/my_play_area.h"
+#include "screens/key_focus.h"
 #include "screens/main_screen.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
@@ -68,14 +69,60 @@ bool LevelScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
-    listenForKeys(this, [this](const eng::KeyEvent& e) {
-        if (isKey(e, eng::KeyCode::Escape)) tapThrough(homeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
-    });
 
     const int page = WhichLevel > kFirstPageLevels ? 2 : 1;
     showPage(page);
     nextArrow->runAction(buttonLock(kArrowLockSeconds));
     (page == 1 ? prevArrow : nextArrow)->setOpacity(150);
+    listenForFocus(page);
+    return true;
+}
+
+LevelScreen::~LevelScreen() = default;
+
+void LevelScreen::listenForFocus(int page) {
+    keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
+    keyFocus_->add(homeButton, "homeButton", {});
+    for (int i = 1; i <= kLevelCount; ++i) {
+        eng::Sprite* button = levelButtons[i];
+        keyFocus_->add(
+            button, "level" + std::to_string(i),
+            [button, i] { return button->getOpacity() == 255 && isLevelUnlocked(i); }, KeyFocus::Shape::Tile);
+    }
+    // The newest level the player can open is where they most likely go on.
+    keyFocus_->focus(homeButton);
+    for (int i = kLevelCount; i >= 1; --i) {
+        if (pageOf(i) == page && isLevelUnlocked(i)) {
+            keyFocus_->focus(levelButtons[i]);
+            break;
+        }
+    }
+    keyFocus_->beforeStep = [this](FocusStep step) { return turnPageAtEdge(step); };
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (isKey(e, eng::KeyCode::Escape))
+            keyFocus_->press(homeButton);
+        else
+            keyFocus_->handleKey(e);
+    });
+}
+
+// Past the page's first or last column the arrows take over, through their
+// own handler, so a locked arrow turns nothing. A turned page keeps the row:
+// the focus enters the new page from the side the player was heading to.
+bool LevelScreen::turnPageAtEdge(FocusStep step) {
+    if (step != FocusStep::Left && step != FocusStep::Right) return false;
+    int level = 0;
+    for (int i = 1; i <= kLevelCount; ++i)
+        if (levelButtons[i] == keyFocus_->focused()) level = i;
+    if (level == 0) return false;
+    const int index = (level - 1) % kFirstPageLevels;
+    const int column = index % 5;
+    if ((step == FocusStep::Left && column != 0) || (step == FocusStep::Right && column != 4)) return false;
+    const bool wasSecond = levelButtons[kFirstPageLevels + 1]->isVisible();
+    keyFocus_->press(step == FocusStep::Right ? nextArrow : prevArrow);
+    if (levelButtons[kFirstPageLevels + 1]->isVisible() == wasSecond) return true;
+    const int target = (wasSecond ? 1 : kFirstPageLevels + 1) + (index / 5) * 5 + (step == FocusStep::Right ? 0 : 4);
+    if (target <= kLevelCount && keyFocus_->onShow(levelButtons[target])) keyFocus_->focus(levelButtons[target]);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/layer.h"
 
@@ -14,6 +15,9 @@ class Touch;
 
 namespace trellimar {
 
+class KeyFocus;
+enum class FocusStep;
+
 class LevelScreen : public eng::Layer {
 public:
     static eng::RefPtr<eng::Scene> createScene();
@@ -23,6 +27,7 @@ public:
     void onEnter() override;
     bool onTouchBegan(eng::Touch* touch);
     void RedirectLevel(float);
+    ~LevelScreen() override;
 
 private:
     LevelScreen() = default;
@@ -30,6 +35,8 @@ private:
     void showPage(int page);
     bool arrowsLocked() const;
     bool pressArrow(eng::Sprite* arrow, eng::Sprite* other, int page, float x, float y);
+    void listenForFocus(int page);
+    bool turnPageAtEdge(FocusStep step);
 
     float bgFactorX = 0, bgFactorY = 0, factorX = 0, factorY = 0;
     eng::Sprite* background = nullptr;
@@ -38,6 +45,7 @@ private:
     std::array<std::array<eng::Sprite*, 4>, 31> stars{};  // empty marker, then stars 1..3
     eng::Sprite* nextArrow = nullptr;
     eng::Sprite* prevArrow = nullptr;
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 }  // namespace trellimar

@@ -3,6 +3,7 @@
 // On a host without a store the row holds the sound and information buttons.
 #include "screens/main_screen.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/action.h"
@@ -17,6 +18,7 @@
 #include "game/state/screen_metrics.h"
 #include "play/key_taps.h"
 #include "screens/help_screen.h"
+#include "screens/key_focus.h"
 #include "screens/level_screen.h"
 #include "screens/screen_kit.h"
 #include "screens/sound_button.h"
@@ -89,12 +91,42 @@ bool MainScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::Silent);
-    // Escape does nothing here (closing the window quits); on the desktop
-    // any key ends the entrance, as a click does.
-    listenForKeys(this, [this](const eng::KeyEvent&) {
-        if (hostKind() == HostKind::Desktop && !IsOverlayOpen) skipEntrance();
-    });
+    listenForFocus();
     return true;
+}
+
+MainScreen::~MainScreen() = default;
+
+void MainScreen::listenForFocus() {
+    keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
+    // Only risen buttons take the focus: one still on its way in would take
+    // no press, or (play) one the player cannot see yet.
+    keyFocus_->add(playButton, "playButton", [this] { return risen(playButton) && playButton->getOpacity() == 255; });
+    keyFocus_->add(rateButton, "rateButton", [this] { return risen(rateButton); });
+    keyFocus_->add(soundButton, kSoundButtonName, [this] { return risen(soundButton); });
+    keyFocus_->add(moreButton, "moreButton", [this] { return risen(moreButton); });
+    keyFocus_->add(infoButton, "infoButton", [this] { return risen(infoButton); });
+    keyFocus_->focus(playButton);
+    // Escape does nothing here (closing the window quits). On the desktop
+    // any key during the entrance ends it, as a click does, and does nothing
+    // else: the buttons it would reach were not there to be aimed at.
+    listenForKeys(this, [this](const eng::KeyEvent& e) {
+        if (IsOverlayOpen) return;
+        if (hostKind() == HostKind::Desktop && entranceRunning()) {
+            skipEntrance();
+            return;
+        }
+        keyFocus_->handleKey(e);
+    });
+}
+
+bool MainScreen::risen(const eng::Sprite* button) const {
+    if (!button) return false;
+    // Where the entrance leaves each button; its idle motion only scales or
+    // turns it.
+    const float restY = button == playButton ? 1160 * menuFactorY : 517 * menuFactorY;
+    const bool xInPlace = button != playButton || std::abs(button->getPositionX() - 1000 * factorX) < 0.5f;
+    return xInPlace && std::abs(button->getPositionY() - restY) < 0.5f;
 }
 
 eng::Sprite* MainScreen::rowButton(int slot) const {

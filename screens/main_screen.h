@@ -2,6 +2,7 @@
 // level select, the store pages (or the sound setting) and the help pages.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/layer.h"
@@ -13,6 +14,8 @@ class Touch;
 }  // namespace eng
 
 namespace trellimar {
+
+class KeyFocus;
 
 class MainScreen : public eng::Layer {
 public:
@@ -30,12 +33,15 @@ public:
     // wobbling as it does after it.
     void skipEntrance();
     bool entranceRunning() const;
+    ~MainScreen() override;
 
 private:
     MainScreen() = default;
     void animateButtons();
     void startIdleMotion();
     eng::Sprite* rowButton(int slot) const;  // 0 rate / sound, 1 information, 2 more games
+    void listenForFocus();
+    bool risen(const eng::Sprite* button) const;
 
     float factorX = 0, factorY = 0, menuFactorY = 0;
     float bgFactorX = 0, bgFactorY = 0;
@@ -46,6 +52,7 @@ private:
     eng::Sprite* infoButton = nullptr;
     eng::Sprite* moreButton = nullptr;
     eng::Sprite* soundButton = nullptr;  // in the rate button's place where there is no store
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 // The store links the rate and more-games buttons open.

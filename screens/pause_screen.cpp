@@ -10,6 +10,7 @@
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
 #include "play/key_taps.h"
+#include "screens/key_focus.h"
 #include "screens/screen_kit.h"
 #include "screens/sound_button.h"
 #include "services/native_interface.h"
@@ -46,12 +47,22 @@ bool PauseScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
+    keyFocus_->add(resumeButton, "resumeButton", [this] { return !resuming_; });
+    keyFocus_->add(levelSelectButton, "levelSelectButton", [this] { return levelSelectButton->getOpacity() == 255; });
+    keyFocus_->add(soundButton, kSoundButtonName, {});
+    keyFocus_->add(retryButton, "retryButton", [this] { return retryButton->getOpacity() == 255; });
+    keyFocus_->focus(resumeButton);
     listenForKeys(this, [this](const eng::KeyEvent& e) {
         if (isKey(e, eng::KeyCode::Escape) || isKey(e, eng::KeyCode::P))
-            tapThrough(resumeButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+            keyFocus_->press(resumeButton);
+        else
+            keyFocus_->handleKey(e);
     });
     return true;
 }
+
+PauseScreen::~PauseScreen() = default;
 
 bool PauseScreen::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = convertToNodeSpace(touch->getLocation());

@@ -2,6 +2,8 @@
 // While it is open IsPauseScreen is set and the play layer is paused.
 #pragma once
 
+#include <memory>
+
 #include "engine/layer.h"
 
 namespace eng {
@@ -11,6 +13,8 @@ class Touch;
 
 namespace trellimar {
 
+class KeyFocus;
+
 class PauseScreen : public eng::Layer {
 public:
     static eng::RefPtr<PauseScreen> create();
@@ -19,6 +23,7 @@ public:
     bool onTouchBegan(eng::Touch* touch);
     void RemoveClass(float);
     void Deleteclass(float);
+    ~PauseScreen() override;
 
 private:
     PauseScreen() = default;
@@ -33,6 +38,7 @@ private:
     float factorX = 0;
     float factorY = 0;
     bool resuming_ = false;
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 }  // namespace trellimar

@@ -20,6 +20,7 @@
 #include "play/content/level_catalogue.h"
 #include "play/key_taps.h"
 #include "play/my_play_area.h"
+#include "screens/key_focus.h"
 #include "screens/screen_kit.h"
 #include "services/native_interface.h"
 
@@ -104,12 +105,23 @@ bool VictoryScreen::init() {
 
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
+    keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
+    keyFocus_->add(retryButton, "retryButton", [this] { return retryButton->getOpacity() == 255; });
+    keyFocus_->add(nextButton, "nextButton", [this] { return nextButton->getOpacity() > 200; });
+    keyFocus_->add(levelSelectButton, "levelSelectButton", [this] { return levelSelectButton->getOpacity() == 255; });
+    // After the last level there is no next one: playing it again is the
+    // likeliest wish, not leaving.
+    keyFocus_->focus(keyFocus_->onShow(nextButton) ? nextButton : retryButton);
     listenForKeys(this, [this](const eng::KeyEvent& e) {
         if (isKey(e, eng::KeyCode::Escape))
-            tapThrough(levelSelectButton, [this](eng::Touch* t) { return onTouchBegan(t); });
+            keyFocus_->press(levelSelectButton);
+        else
+            keyFocus_->handleKey(e);
     });
     return true;
 }
+
+VictoryScreen::~VictoryScreen() = default;
 
 void VictoryScreen::addSparkle(int number) {
     if (number < 1 || number > 3) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/layer.h"
 
@@ -14,6 +15,8 @@ class Touch;
 }  // namespace eng
 
 namespace trellimar {
+
+class KeyFocus;
 
 class VictoryScreen : public eng::Layer {
 public:
@@ -26,6 +29,7 @@ public:
     void ShowParticle2(float);
     void RemoveClass(float);
     void Deleteclass(float);
+    ~VictoryScreen() override;
 
     // Stars for a move count against a par: 3 at par, 2 up to two above, else 1.
     static int rating(int moves, int par);
@@ -46,6 +50,7 @@ private:
     eng::Label* movesLabel = nullptr;
     int par = 0;
     int sparkleCount = 0;
+    std::unique_ptr<KeyFocus> keyFocus_;
 };
 
 }  // namespace trellimar
