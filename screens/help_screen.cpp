@@ -57,7 +57,9 @@ bool HelpScreen::init() {
     keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
     keyFocus_->add(backButton, "helpBack", [this] { return backButton->getOpacity() == 255; });
     keyFocus_->add(nextButton, "helpNext", [this] { return nextButton->getOpacity() == 255; });
-    keyFocus_->add(closeButton, "helpClose", [this] { return !closing_; });
+    // Close keeps the focus while the overlay fades: a second Return must
+    // not turn a page behind it.
+    keyFocus_->add(closeButton, "helpClose", {});
     keyFocus_->focus(nextButton);
     // Left and Right turn the pages as their arrows do, wherever the focus is.
     keyFocus_->beforeStep = [this](FocusStep step) {

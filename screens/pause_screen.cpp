@@ -48,7 +48,9 @@ bool PauseScreen::init() {
     listenForTouches(
         this, [this](eng::Touch* t) { return onTouchBegan(t); }, TouchEndLog::TouchEnded);
     keyFocus_ = std::make_unique<KeyFocus>(this, [this](eng::Touch* t) { return onTouchBegan(t); });
-    keyFocus_->add(resumeButton, "resumeButton", [this] { return !resuming_; });
+    // Resume stays focused while the overlay closes: a second Return finds
+    // it already used rather than pressing the button beside it.
+    keyFocus_->add(resumeButton, "resumeButton", {});
     keyFocus_->add(levelSelectButton, "levelSelectButton", [this] { return levelSelectButton->getOpacity() == 255; });
     keyFocus_->add(soundButton, kSoundButtonName, {});
     keyFocus_->add(retryButton, "retryButton", [this] { return retryButton->getOpacity() == 255; });

@@ -2,11 +2,9 @@
 // their arrows, buttons of the hidden page out of reach, locked levels, a
 // level taken once, and the way home.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <utility>
 
-#include "engine/key_value_store.h"
 #include "tests/screens/screen_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,31 +12,6 @@ namespace trellimar::test {
 namespace {
 
 constexpr int kW = 640, kH = 480;
-
-struct Entry {
-    std::string key;
-    int value;  // booleans as 0 or 1
-};
-
-// Writes progress into a data directory as an earlier run would have, then
-// the rows another program may have added.
-void seedProgress(const std::string& dataDir, const std::vector<Entry>& entries, const std::string& foreignRows = "") {
-    const std::string file = dataDir + "/" + eng::KeyValueStore::kFileName;
-    eng::KeyValueStore store;
-    store.open(file);
-    for (const Entry& e : entries) {
-        if (e.key.rfind("LevelNo", 0) == 0)
-            store.setIntegerForKey(e.key, e.value);
-        else
-            store.setBoolForKey(e.key, e.value != 0);
-    }
-    store.close();
-    if (foreignRows.empty()) return;
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    EXPECT_EQ(sqlite3_exec(db, foreignRows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
 
 const nlohmann::json& levelButton(const nlohmann::json& d, int level) {
     const std::string n = std::to_string(level);
@@ -63,7 +36,7 @@ bool onPage(const nlohmann::json& d, int level) {
 class LevelSelect : public ::testing::Test {
 protected:
     // Opens the level select from the splash over the seeded progress.
-    void open(const std::vector<Entry>& progress, const std::string& foreignRows = "") {
+    void open(const std::vector<ProgressEntry>& progress, const std::string& foreignRows = "") {
         seedProgress(data_.path(), progress, foreignRows);
         game_ = std::make_unique<ScreenGame>(kW, kH, std::vector<std::string>{}, data_.path());
         game_->toMenu();

@@ -4,11 +4,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+
+#include "engine/key_value_store.h"
 
 namespace trellimar::test {
 
@@ -97,6 +101,25 @@ ScreenGame::ScreenGame(int width, int height, const std::vector<std::string>& ex
       points_(area_.size.width, area_.size.height),
       geometry_(area_.size.width, area_.size.height) {
     geometry_.windowOrigin = area_.origin;
+}
+
+void seedProgress(const std::string& dataDir, const std::vector<ProgressEntry>& entries,
+                  const std::string& foreignRows) {
+    const std::string file = dataDir + "/" + eng::KeyValueStore::kFileName;
+    eng::KeyValueStore store;
+    store.open(file);
+    for (const ProgressEntry& e : entries) {
+        if (e.key.rfind("LevelNo", 0) == 0)
+            store.setIntegerForKey(e.key, e.value);
+        else
+            store.setBoolForKey(e.key, e.value != 0);
+    }
+    store.close();
+    if (foreignRows.empty()) return;
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, foreignRows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 void ScreenGame::tap(eng::Vec2 p) { session_->send(touchLine("tap", p + area_.origin)); }

@@ -93,6 +93,18 @@ auto allAtOnce(const std::vector<Case>& cases, F f) {
     return results;
 }
 
+// One row of saved progress: an unlock or star flag (0 or 1), or a
+// level's best star count (keys from "LevelNo").
+struct ProgressEntry {
+    std::string key;
+    int value;  // booleans as 0 or 1
+};
+
+// Writes progress into a data directory as an earlier run would have, then
+// the rows another program may have added.
+void seedProgress(const std::string& dataDir, const std::vector<ProgressEntry>& entries,
+                  const std::string& foreignRows = "");
+
 // One live game and the ways through it.
 class ScreenGame {
 public:
