@@ -117,6 +117,24 @@ void Node::addChild(Node* child, int localZOrder) {
     if (running_) child->onEnter();
 }
 
+void Node::addChildBehind(Node* child, const Node* sibling) {
+    assert(sibling && sibling->parent_ == this);
+    if (!sibling || sibling->parent_ != this) return addChild(child);
+    const unsigned place = sibling->orderOfArrival_;
+    addChild(child, sibling->localZOrder_);
+    if (child->parent_ != this) return;
+    // Arrival only orders siblings, so the later ones make room by one; the
+    // counter moves past them so that the next child still comes last.
+    for (Node* other : children_) {
+        if (other != child && other->orderOfArrival_ >= place) {
+            ++other->orderOfArrival_;
+            g_nextArrival = std::max(g_nextArrival, other->orderOfArrival_ + 1);
+        }
+    }
+    child->orderOfArrival_ = place;
+    childrenDirty_ = true;
+}
+
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (child) child->setTag(tag);
     addChild(child, localZOrder);

@@ -119,6 +119,9 @@ public:
     void addChild(const RefPtr<T>& child, int localZOrder = 0) {
         addChild(static_cast<Node*>(child.get()), localZOrder);
     }
+    // Drawn just before `sibling` (a child of this node), at its drawing
+    // order: a highlight behind a row of buttons covers none of them.
+    void addChildBehind(Node* child, const Node* sibling);
     void removeFromParent(bool cleanup = true);
     void removeChild(Node* child, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);

@@ -288,19 +288,40 @@ eng::Texture2D* KeyFocus::ringTexture(const Entry& entry) {
 
 void KeyFocus::showRing() {
     eng::Sprite* button = focused();
-    if (!button) return;
-    if (ring_ && ring_->getParent() != button) hideRing();
+    if (!button || !button->getParent()) return;
+    if (ring_ && ringOn_ != button) hideRing();
     if (!ring_) {
         auto ring = eng::Sprite::createWithTexture(ringTexture(*entryOf(button)));
         ring->setName(kRingName);
-        const eng::Size size = button->getContentSize();
-        ring->setPosition(size.width / 2, size.height / 2);
         // A slow breath, so the eye finds it without it flashing.
         ring->runAction(eng::RepeatForever::create(
             eng::Sequence::create({eng::FadeTo::create(0.7f, 200), eng::FadeTo::create(0.7f, 255)})));
-        button->addChild(ring, -1);
+        // Behind every button of the screen, not only the focused one: on
+        // the pause overlay the round buttons stand box to box, and the ring
+        // round one must not cross the faces of the others.
+        eng::Node* parent = button->getParent();
+        const eng::Node* first = button;
+        for (const Entry& e : entries_) {
+            const eng::Node* b = e.button;
+            if (b->getParent() != parent) continue;
+            if (b->getLocalZOrder() < first->getLocalZOrder() ||
+                (b->getLocalZOrder() == first->getLocalZOrder() && b->orderOfArrival() < first->orderOfArrival()))
+                first = b;
+        }
+        parent->addChildBehind(ring.get(), first);
         ring_ = ring.get();
+        ringOn_ = button;
     }
+    placeRing();
+}
+
+// The ring follows its button's every move: the menu's rise and wobble, the
+// victory's pulse, the level buttons' growing in.
+void KeyFocus::placeRing() {
+    const eng::Sprite* button = ringOn_;
+    ring_->setPosition(button->getPosition());
+    ring_->setScale(button->getScaleX(), button->getScaleY());
+    ring_->setRotation(button->getRotation());
     ring_->setVisible(onShow(button));
 }
 
@@ -308,6 +329,7 @@ void KeyFocus::hideRing() {
     if (!ring_) return;
     ring_->removeFromParent();
     ring_ = nullptr;
+    ringOn_ = nullptr;
 }
 
 const eng::Node* KeyFocus::frontFocus() {

@@ -31,7 +31,7 @@ enum class FocusStep { Left, Right, Up, Down };
 class KeyFocus {
 public:
     // The layer's touch handler presses the buttons; the ring is drawn
-    // behind the focused button, so it never hides its face.
+    // behind the buttons, so it never hides a face.
     KeyFocus(eng::Node* layer, KeyTapBegan press);
     ~KeyFocus();
     KeyFocus(const KeyFocus&) = delete;
@@ -77,7 +77,8 @@ private:
     KeyTapBegan press_;
     std::vector<Entry> entries_;
     int current_ = -1;
-    eng::Sprite* ring_ = nullptr;  // a child of the focused button once a key was pressed
+    eng::Sprite* ring_ = nullptr;  // beside the focused button, once a key was pressed
+    const eng::Sprite* ringOn_ = nullptr;
     bool ringWanted_ = false;
     bool hidesOnTouch_ = false;
     std::map<std::tuple<int, int, int>, eng::RefPtr<eng::Texture2D>> rings_;

@@ -169,6 +169,16 @@ TEST(NodeDrawing, ChildrenDrawByOrderThenArrivalWithNegativeOnesBeforeTheirParen
     a->setLocalZOrder(1);  // unchanged: keeps its place
     root->visit(renderer, AffineTransform::identity(), 255);
     EXPECT_EQ(log, (std::vector<std::string>{"under@102", "root@102", "a@51", "c@102", "b@102"}));
+
+    // Added behind a sibling: just before it, at its order; later children
+    // still come after everything.
+    log.clear();
+    auto behind = make("behind"), last = make("last");
+    root->addChildBehind(behind.get(), c.get());
+    root->addChild(last.get(), 1);
+    root->visit(renderer, AffineTransform::identity(), 255);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"under@102", "root@102", "a@51", "behind@102", "c@102", "b@102", "last@102"}));
 }
 
 class NodeLife : public StageTest {};

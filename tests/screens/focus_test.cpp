@@ -325,17 +325,32 @@ TEST(KeyFocus, ReturnOnALevelOrItsOverlaysPressesAsATapDoes) {
     });
 }
 
+// Round the button, never over it: shown, and larger than its box on
+// every side.
+void expectRound(const nlohmann::json& ring, const nlohmann::json& button, const std::string& l) {
+    EXPECT_TRUE(ring.at("visible")) << l;
+    const auto& rb = ring.at("box");
+    const auto& bb = button.at("box");
+    const float rx = rb.at("x"), ry = rb.at("y"), rw = rb.at("w"), rh = rb.at("h");
+    const float bx = bb.at("x"), by = bb.at("y"), bw = bb.at("w"), bh = bb.at("h");
+    EXPECT_LT(rx, bx) << l;
+    EXPECT_LT(ry, by) << l;
+    EXPECT_GT(rx + rw, bx + bw) << l;
+    EXPECT_GT(ry + rh, by + bh) << l;
+}
+
 TEST(KeyFocus, TheRingComesWithAKeyGoesRoundTheButtonAndLeavesWithATouch) {
     struct Case {
         Start start;
         const char* key;
         const char* focus;
+        std::vector<const char*> others;  // buttons it must lie under
     };
     const std::vector<Case> cases = {
-        {{Where::Menu}, "Down", "moreButton"},
-        {{Where::Levels, 3}, "Left", "level2"},
-        {{Where::Pause}, "Tab", "levelSelectButton"},
-        {{Where::Victory}, "Left", "retryButton"},
+        {{Where::Menu}, "Down", "moreButton", {"playButton", "rateButton", "infoButton", "moreButton"}},
+        {{Where::Levels, 3}, "Left", "level2", {"level1", "level2", "level3", "homeButton"}},
+        {{Where::Pause}, "Down", "soundButton", {"resumeButton", "levelSelectButton", "retryButton", "soundButton"}},
+        {{Where::Victory}, "Left", "retryButton", {"nextButton", "levelSelectButton", "retryButton"}},
     };
     struct Seen {
         nlohmann::json beforeKey, withRing, afterTouch, nextKey;
@@ -359,29 +374,24 @@ TEST(KeyFocus, TheRingComesWithAKeyGoesRoundTheButtonAndLeavesWithATouch) {
         EXPECT_EQ(ringOf(s.beforeKey), nullptr) << l;
         const nlohmann::json* ring = ringOf(s.withRing);
         ASSERT_NE(ring, nullptr) << l;
-        EXPECT_TRUE(ring->at("visible")) << l;
         EXPECT_EQ(focusOf(s.withRing), cases[i].focus) << l;
         const nlohmann::json* button = findNode(s.withRing, "name", cases[i].focus);
         ASSERT_NE(button, nullptr) << l;
-        EXPECT_EQ(ring->at("parent"), button->at("id")) << l;
-        // Round the button, never over it: larger than its box on every
-        // side, and drawn behind it.
-        const auto& rb = ring->at("box");
-        const auto& bb = button->at("box");
-        const float rx = rb.at("x"), ry = rb.at("y"), rw = rb.at("w"), rh = rb.at("h");
-        const float bx = bb.at("x"), by = bb.at("y"), bw = bb.at("w"), bh = bb.at("h");
-        EXPECT_LT(rx, bx) << l;
-        EXPECT_LT(ry, by) << l;
-        EXPECT_GT(rx + rw, bx + bw) << l;
-        EXPECT_GT(ry + rh, by + bh) << l;
-        EXPECT_LT(ring->at("z").get<int>(), 0) << l;
+        expectRound(*ring, *button, l);
+        // Drawn before the buttons (ids run in drawing order), so it lies
+        // under every face, the neighbours' too.
+        for (const char* other : cases[i].others) {
+            const nlohmann::json* o = findNode(s.withRing, "name", other);
+            ASSERT_NE(o, nullptr) << l << " " << other;
+            EXPECT_LT(ring->at("id").get<int>(), o->at("id").get<int>()) << l << " " << other;
+        }
         // A touch hides the ring and keeps the focus.
         EXPECT_EQ(ringOf(s.afterTouch), nullptr) << l;
         EXPECT_EQ(focusOf(s.afterTouch), cases[i].focus) << l;
         EXPECT_EQ(s.afterTouch.at("scene"), s.withRing.at("scene")) << l;
         const nlohmann::json* back = ringOf(s.nextKey);
         ASSERT_NE(back, nullptr) << l;
-        EXPECT_EQ(back->at("parent"), findNode(s.nextKey, "name", focusOf(s.nextKey))->at("id")) << l;
+        expectRound(*back, *findNode(s.nextKey, "name", focusOf(s.nextKey)), l);
     }
 }
 
