@@ -211,6 +211,9 @@ TEST(KeyFocus, ArrowsAndTabSkipLockedLevelsAndTurnPagesAtTheEdges) {
         {twentyFive, {"Left"}, "level19", 1},
         // The new page has no fourth row: the nearest open level there.
         {twentyTwo, {"Right"}, "level22", 2},
+        // Back from a level of the second page, that page opens on its
+        // newest open level.
+        {{Where::Pause, 23, 22}, {"Down", "Left", "Return", "wait 4"}, "level23", 2},
     });
 }
 
