@@ -141,35 +141,12 @@ void KeyFocus::press(const eng::Sprite* button) const { tapThrough(button, press
 
 bool KeyFocus::handleKey(const eng::KeyEvent& key) {
     using eng::KeyCode;
-    if (key.alt || key.ctrl) return false;
-    switch (key.key) {
-        case KeyCode::Left:
-        case KeyCode::Right:
-        case KeyCode::Up:
-        case KeyCode::Down: {
-            const FocusStep direction = key.key == KeyCode::Left    ? FocusStep::Left
-                                        : key.key == KeyCode::Right ? FocusStep::Right
-                                        : key.key == KeyCode::Up    ? FocusStep::Up
-                                                                    : FocusStep::Down;
-            ringWanted_ = true;
-            if (!beforeStep || !beforeStep(direction)) step(direction);
-            break;
-        }
-        case KeyCode::Tab:
-            ringWanted_ = true;
-            tab(key.shift);
-            break;
-        case KeyCode::Return:
-        case KeyCode::Space:
-            ringWanted_ = true;
-            if (eng::Sprite* button = focused(); button && onShow(button)) press(button);
-            break;
-        default:
-            return false;
-    }
-    // The handler may have left the screen (stopping every listener) or
-    // moved the focus; the ring goes where the focus now is.
-    showRing();
+    const KeyCode k = key.key;
+    const bool arrow = k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down;
+    if (key.alt || key.ctrl || !(arrow || k == KeyCode::Tab || k == KeyCode::Return || k == KeyCode::Space))
+        return false;
+    // Before the key acts: a press that leaves the screen stops every
+    // listener, and none may come back after it.
     if (!hidesOnTouch_) {
         hidesOnTouch_ = true;
         auto listener = eng::TouchListener::create();
@@ -182,6 +159,20 @@ bool KeyFocus::handleKey(const eng::KeyEvent& key) {
         };
         eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener.get(), layer_);
     }
+    ringWanted_ = true;
+    if (arrow) {
+        const FocusStep direction = k == KeyCode::Left    ? FocusStep::Left
+                                    : k == KeyCode::Right ? FocusStep::Right
+                                    : k == KeyCode::Up    ? FocusStep::Up
+                                                          : FocusStep::Down;
+        if (!beforeStep || !beforeStep(direction)) step(direction);
+    } else if (k == KeyCode::Tab) {
+        tab(key.shift);
+    } else if (eng::Sprite* button = focused(); button && onShow(button)) {
+        press(button);
+    }
+    // The focus may have moved (a page turned): the ring goes with it.
+    showRing();
     return true;
 }
 
