@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/pad_buttons.h"
 #include "engine/platform/surface_size.h"
 
 namespace eng {
@@ -39,7 +40,7 @@ bool validName(const std::string& name) {
     return name != "." && name != "..";
 }
 
-enum class Takes { Numbers, Name, Key };
+enum class Takes { Numbers, Name, Key, PadButton };
 
 struct Shape {
     const char* word;
@@ -57,6 +58,7 @@ constexpr Shape kShapes[] = {
     {"tap", ScriptCommand::Kind::Tap, 2, 2},
     {"drag", ScriptCommand::Kind::Drag, 4, 5},
     {"key", ScriptCommand::Kind::Key, 0, 0, Takes::Key},
+    {"pad", ScriptCommand::Kind::Key, 0, 0, Takes::PadButton},
     {"wheel", ScriptCommand::Kind::Wheel, 1, 1},
     {"background", ScriptCommand::Kind::Background, 0, 0},
     {"foreground", ScriptCommand::Kind::Foreground, 0, 0},
@@ -108,6 +110,19 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
             return result;
         }
         cmd.key = *key;
+        result.command = cmd;
+        return result;
+    }
+    if (shape->takes == Takes::PadButton) {
+        // A pad's button is the key it stands for, pressed and let go.
+        const std::optional<PadButton> button = args == 1 ? parsePadButton(words[1]) : std::nullopt;
+        if (!button) {
+            result.error = std::string(
+                "pad needs one button of a, b, x, y, start, dpup, dpdown, dpleft, dpright, "
+                "leftshoulder, rightshoulder");
+            return result;
+        }
+        cmd.key = keyForPadButton(*button);
         result.command = cmd;
         return result;
     }

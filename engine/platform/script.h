@@ -1,7 +1,7 @@
 // The headless driver's script: one command a line, '#' starts a comment.
 // Coordinates are window pixels, origin bottom-left.
 //   wait S | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 [S]
-//   key CHORD | wheel DY | resize WxH
+//   key CHORD | pad BUTTON | wheel DY | resize WxH
 //   background | foreground | screenshot NAME | dump NAME
 // A CHORD is a key as engine/keyboard.h names it ("Escape", "alt+Return").
 #pragma once

@@ -17,6 +17,7 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/surface_size.h"
 #include "engine/platform/window_keys.h"
+#include "engine/platform/window_pads.h"
 #include "engine/render_view.h"
 
 namespace eng {
@@ -49,6 +50,7 @@ public:
 
     ~WindowGLContext() override {
         RenderView::setFullscreenHandler(nullptr);
+        pads_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -70,6 +72,7 @@ public:
             return false;
         }
         videoStarted_ = true;
+        pads_ = std::make_unique<WindowPads>();
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driverChosen && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
             logNoDisplay("the display that DISPLAY or WAYLAND_DISPLAY names cannot be reached");
@@ -287,6 +290,7 @@ private:
                     placed(out);
                 break;
             default:
+                if (pads_) pads_->translate(e, out);
                 break;
         }
     }
@@ -294,6 +298,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+    std::unique_ptr<WindowPads> pads_;
     bool fingerDown_ = false;
     bool background_ = false;
     bool fullscreen_ = false;

@@ -8,6 +8,8 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/gl_context.h"
 #include "engine/renderer.h"
 #include "tests/support/gl_test_env.h"
@@ -241,6 +243,51 @@ TEST_F(WindowContextTest, LifeEventsAreReportedOncePerChange) {
     std::vector<K> kinds;
     for (const WindowEvent& e : window_->pollEvents()) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<K>{K::Background, K::Foreground, K::Quit}));
+}
+
+// A pad plugged in while the game runs (SDL's virtual joystick stands in
+// for one): its buttons and its left stick arrive as the keys they stand
+// for, a held stick once, and it may go again.
+TEST_F(WindowContextTest, AGamepadPluggedInWhileRunningStandsForKeys) {
+    // The offscreen window never has the focus, without which SDL holds a
+    // pad's input back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    window_->pollEvents();  // the pad arrives and is opened
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(stick, nullptr) << "the pad was not opened as a game controller";
+
+    using K = WindowEvent::Kind;
+    const auto after = [&](const std::function<void()>& act) {
+        act();
+        SDL_JoystickUpdate();
+        std::vector<std::pair<K, std::string>> heard;
+        for (const WindowEvent& e : window_->pollEvents())
+            if (e.kind == K::KeyDown || e.kind == K::KeyUp) heard.emplace_back(e.kind, keyChordName(e.key));
+        return heard;
+    };
+    using Heard = std::vector<std::pair<K, std::string>>;
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1); }),
+              (Heard{{K::KeyDown, "Return"}}));
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0); }),
+              (Heard{{K::KeyUp, "Return"}}));
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 1); }),
+              (Heard{{K::KeyDown, "shift+Tab"}}));
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1); }),
+              (Heard{{K::KeyDown, "PageDown"}}));
+    // Pushed up past half way, then further, then back to rest.
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -20000); }),
+              (Heard{{K::KeyDown, "Up"}}));
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000); }), Heard{});
+    EXPECT_EQ(after([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0); }),
+              (Heard{{K::KeyUp, "Up"}}));
+    EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    window_->pollEvents();
+    EXPECT_EQ(SDL_JoystickFromInstanceID(id), nullptr) << "the pad that went was not let go";
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 }  // namespace

@@ -145,6 +145,31 @@ TEST(Keys, SoundAndFullscreenTurnOverEverywhereAndTheSoundChoiceIsKept) {
     EXPECT_GT(soundCount(d, "bg_plomvex.mp3"), 0);
 }
 
+// A pad drives the game as the keys its buttons stand for: A presses the
+// focused button, B goes back, Start pauses, the shoulders turn the tray.
+TEST(Pad, ItsButtonsAreTheirKeys) {
+    ScreenGame game(kW, kH);
+    game.toMenu();
+    game.session().send("pad a");  // play has the focus
+    game.wait(1.0 + 0.5 + 2.6);
+    EXPECT_EQ(game.dump().at("scene"), "LevelScreen");
+    game.session().send("pad b");
+    game.wait(1.0);
+    EXPECT_EQ(game.dump().at("scene"), "MainScreen");
+
+    ScreenGame level(kW, kH, {"--start-level", "12"});
+    level.wait(3);
+    level.session().send("pad leftshoulder");
+    level.wait(1.5);
+    EXPECT_TRUE(level.dump().at("play").at("trayRaised"));
+    level.session().send("pad start");
+    level.wait(0.5);
+    EXPECT_TRUE(hasLayer(level.dump(), "PauseScreen"));
+    level.session().send("pad start");
+    level.wait(1.0);
+    EXPECT_FALSE(hasLayer(level.dump(), "PauseScreen"));
+}
+
 TEST(DesktopEntrance, AClickOrKeySkipsItAndPressesNothing) {
     struct Case {
         const char* host;
