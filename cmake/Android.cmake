@@ -97,13 +97,9 @@ add_library(trellimar_stb INTERFACE)
 target_include_directories(trellimar_stb INTERFACE ${TRELLIMAR_STB_DIR})
 
 # The libraries under the names the layers link (as Dependencies.cmake does).
-foreach(pair "sdl2;SDL2::SDL2" "sdl2_mixer;SDL2_mixer::SDL2_mixer" "box2d;box2d" "pugixml;trellimar_pugixml"
-             "freetype;freetype" "sqlite;trellimar_sqlite3" "stb;trellimar_stb" "egl;EGL" "gles2;GLESv2"
-             "threads;" "android;android;log")
-  list(POP_FRONT pair name)
-  add_library(dep_${name} INTERFACE)
-  target_link_libraries(dep_${name} INTERFACE ${pair})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/DependencyTargets.cmake)
+trellimar_dependency_targets(sdl2=SDL2::SDL2 sdl2_mixer=SDL2_mixer::SDL2_mixer box2d=box2d pugixml=trellimar_pugixml
+  freetype=freetype sqlite=trellimar_sqlite3 stb=trellimar_stb egl=EGL gles2=GLESv2 threads= android=android,log)
 # jni.h comes with the NDK and the VM is the app's own: nothing to link.
 add_library(dep_jni INTERFACE)
 set(TRELLIMAR_HAVE_JNI ON)

@@ -13,13 +13,10 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
-foreach(pair "sdl2;SDL2::SDL2" "sdl2_mixer;SDL2_mixer::SDL2_mixer" "box2d;box2d::box2d" "pugixml;pugixml::pugixml"
-             "freetype;Freetype::Freetype" "sqlite;SQLite::SQLite3" "stb;PkgConfig::STB" "egl;PkgConfig::EGL"
-             "gles2;PkgConfig::GLESV2" "threads;Threads::Threads")
-  list(POP_FRONT pair name)
-  add_library(dep_${name} INTERFACE)
-  target_link_libraries(dep_${name} INTERFACE ${pair})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/DependencyTargets.cmake)
+trellimar_dependency_targets(sdl2=SDL2::SDL2 sdl2_mixer=SDL2_mixer::SDL2_mixer box2d=box2d::box2d
+  pugixml=pugixml::pugixml freetype=Freetype::Freetype sqlite=SQLite::SQLite3 stb=PkgConfig::STB
+  egl=PkgConfig::EGL gles2=PkgConfig::GLESV2 threads=Threads::Threads)
 
 # jni.h for the JNI helper, when a JDK is installed. Only its headers: the
 # game never starts a VM (a host that runs us hands one over), so nothing
