@@ -14,6 +14,7 @@
 #include "game/state/progress.h"
 #include "game/state/screen_metrics.h"
 #include "game/state/sound_setting.h"
+#include "play/key_taps.h"
 #include "screens/overlays.h"
 
 namespace trellimar {
@@ -48,6 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setBackdropImage(kBackdropImage);
     registerOverlays();
     listenForAppKeys();
+    setKeysInUse(false);
 
     const int startLevel = launchSettings().startLevel;
     if (startLevel >= 1 && startLevel <= kLevelCount) {

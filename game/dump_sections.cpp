@@ -101,6 +101,7 @@ void writeGameDumpSections(eng::JsonWriter& w) {
         for (eng::Node* child : scene->getChildren()) {
             if (const auto* area = dynamic_cast<const MyPlayArea*>(child)) {
                 writePlayDump(w, *area);
+                writeKeyboardDump(w, *area);
                 break;
             }
         }

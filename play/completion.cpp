@@ -8,6 +8,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "game/state/game_state.h"
+#include "play/board_marks.h"
 #include "play/cell_name.h"
 #include "play/my_play_area.h"
 #include "play/overlays.h"
@@ -47,6 +48,7 @@ void MyPlayArea::CheckLevelComplete(float) {
         if (boardPieces[k]->getOpacity() <= 200) return;
 
     levelSolved = true;
+    if (marks_) marks_->hide();
     if (celebrationStarted) return;
     celebrationStarted = true;
     unscheduleAllCallbacks();

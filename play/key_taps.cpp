@@ -8,9 +8,11 @@
 namespace trellimar {
 
 namespace {
-// Not a finger's id: a key's tap never meets a real touch's claims.
-constexpr int kKeyTouchId = 1000;
+bool g_keysInUse = false;
 }  // namespace
+
+bool keysInUse() { return g_keysInUse; }
+void setKeysInUse(bool inUse) { g_keysInUse = inUse; }
 
 void listenForKeys(eng::Node* layer, std::function<void(const eng::KeyEvent&)> pressed) {
     auto listener = eng::KeyboardListener::create();

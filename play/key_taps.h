@@ -14,6 +14,9 @@ class Touch;
 
 namespace trellimar {
 
+// Not a finger's id: a key's touch never meets a real touch's claims.
+inline constexpr int kKeyTouchId = 1000;
+
 using KeyTapBegan = std::function<bool(eng::Touch*)>;
 using KeyTapEnded = std::function<void(eng::Touch*)>;
 
@@ -23,6 +26,12 @@ void listenForKeys(eng::Node* layer, std::function<void(const eng::KeyEvent&)> p
 
 // A tap on the centre of the button: began, then ended if began claimed it.
 void tapThrough(const eng::Node* button, const KeyTapBegan& began, const KeyTapEnded& ended = {});
+
+// Whether the player is on the keys: from a key that a screen answers
+// until the next touch or click. Marks that only keys need (the focus ring,
+// the board cursor) show while it holds, on every screen the player reaches.
+bool keysInUse();
+void setKeysInUse(bool inUse);
 
 // The key pressed alone or with shift: a chord with alt or ctrl means
 // something else (Alt+Enter is fullscreen).

@@ -21,6 +21,7 @@
 #include "game/state/game_state.h"
 #include "game/state/screen_metrics.h"
 #include "play/board_geometry.h"
+#include "play/board_marks.h"
 #include "play/cell_name.h"
 #include "play/content/level_catalogue.h"
 #include "play/play_rules.h"
@@ -186,7 +187,7 @@ bool MyPlayArea::init() {
     if (WhichLevel >= 1 && WhichLevel <= 5) upButton->setOpacity(150);
 
     auto listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchBegan = [this](eng::Touch* t) { return onPlayerTouchBegan(t); };
     listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     director->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@ class Scene;
 class Sprite;
 class Label;
 class Touch;
+struct KeyEvent;
 }  // namespace eng
 
 namespace trellimar {
+
+class BoardMarks;
 
 class MyPlayArea : public eng::Layer {
 public:
@@ -40,8 +45,10 @@ public:
     void update(float dt) override;
 
     bool onTouchBegan(eng::Touch* touch);
-    // Escape and P press pause, PageUp and PageDown the tray's buttons, and
-    // the wheel over the tray turns it up (away from the player) or down.
+    // The keys that play pieces (see keyMode), then Escape and P press
+    // pause, PageUp and PageDown the tray's buttons, and the wheel over the
+    // tray turns it up (away from the player) or down; each of those puts a
+    // piece the keys carry back in the tray first.
     void listenForKeysAndWheel();
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
@@ -74,6 +81,18 @@ public:
     eng::Sprite* shadow(int piece) const { return pieceShadows[piece]; }
     eng::Sprite* cell(int row, int column) const { return boardCells[row][column]; }
 
+    // Play by keys (piece_keys.cpp). In the cursor mode the arrows move a
+    // cursor over the board's inner cells; in the carry mode they move the
+    // piece the keys lifted, which lands with its anchor cell on the cursor.
+    enum class KeyMode { Cursor, Carry };
+    KeyMode keyMode() const { return carrying() ? KeyMode::Carry : KeyMode::Cursor; }
+    int carriedPiece() const { return carrying() ? keys_.piece : 0; }
+    int cursorRow() const { return keys_.row; }
+    int cursorColumn() const { return keys_.column; }
+    // The tray pieces Tab and the digits lift, from the bottom of the tray
+    // up: those on show with a point that one touch lifts alone.
+    std::vector<int> liftOrder() const;
+
 private:
     MyPlayArea() = default;
 
@@ -101,6 +120,27 @@ private:
     void pickPiece(eng::Vec2 layerPoint, eng::Vec2 touchPoint);
     void returnToTray(int piece);
     void resetCoverage();
+    // A player's touch: one that finds a piece carried by the keys puts it
+    // back first, and the keys' marks go until the next key.
+    bool onPlayerTouchBegan(eng::Touch* touch);
+
+    // Key helpers (piece_keys.cpp).
+    bool onPieceKey(const eng::KeyEvent& key);
+    // Before a key or the wheel taps a button: a carried piece goes back.
+    void beforeKeyTap();
+    bool carrying() const;
+    void moveKeyCursor(int rowStep, int columnStep);
+    void liftByRank(int rank);
+    void liftByTab(bool backwards);
+    bool liftFromTray(int piece);
+    void liftFromBoard();
+    void scheduleLift(int piece);
+    void moveCarried();
+    void dropCarried();
+    void putCarriedBack();
+    void showKeyMarks();
+    std::optional<eng::Vec2> liftPoint(int piece) const;
+    eng::Vec2 landingCentre(int piece) const;
 
     // Fit helpers.
     // piece: the one dropped; heldPiece: the held piece whose judgement this is.
@@ -155,6 +195,21 @@ private:
     float pickedPieceScale_ = 0;
     int pickedPieceZ_ = 0;
     bool touchActive_ = false;
+
+    // Keyboard play: the cursor cell (the carried piece's anchor cell while
+    // one is carried), the carried piece and how its touch holds it, and a
+    // lift that waits for its piece to come free of a neighbour.
+    struct KeyPlay {
+        int row = 4, column = 4;
+        int piece = 0;
+        bool fromTray = false;
+        float trayY = 0;  // where in the tray it was lifted, world y
+        eng::Vec2 grab;   // the piece's centre less the key touch's point
+        int pendingPiece = 0;
+        float pendingFor = 0;
+    };
+    KeyPlay keys_;
+    std::unique_ptr<BoardMarks> marks_;
 };
 
 }  // namespace trellimar

@@ -25,6 +25,23 @@ void writeSprite(eng::JsonWriter& w, const char* key, const eng::Sprite* s) {
 
 }  // namespace
 
+void writeKeyboardDump(eng::JsonWriter& w, const MyPlayArea& area) {
+    w.key("keyboard");
+    w.beginObject();
+    w.field("mode", area.keyMode() == MyPlayArea::KeyMode::Carry ? "carry" : "cursor");
+    w.field("piece", area.carriedPiece());
+    w.key("cursor");
+    w.beginObject();
+    w.field("row", area.cursorRow());
+    w.field("column", area.cursorColumn());
+    w.endObject();
+    w.key("lift");
+    w.beginArray();
+    for (int piece : area.liftOrder()) w.value(piece);
+    w.endArray();
+    w.endObject();
+}
+
 void writePlayDump(eng::JsonWriter& w, const MyPlayArea& area) {
     w.key("play");
     w.beginObject();

@@ -41,18 +41,24 @@ eng::Vec2 MyPlayArea::touchToPoint(eng::Touch* touch) const { return touch->getL
 void MyPlayArea::listenForKeysAndWheel() {
     const KeyTapBegan began = [this](eng::Touch* t) { return onTouchBegan(t); };
     const KeyTapEnded ended = [this](eng::Touch* t) { onTouchEnded(t); };
-    listenForKeys(this, [this, began, ended](const eng::KeyEvent& e) {
+    const auto tapButton = [this, began, ended](const eng::Sprite* button) {
+        beforeKeyTap();
+        tapThrough(button, began, ended);
+    };
+    listenForKeys(this, [this, tapButton](const eng::KeyEvent& e) {
+        if (onPieceKey(e)) return;
         if (isKey(e, eng::KeyCode::Escape) || isKey(e, eng::KeyCode::P))
-            tapThrough(pauseButton, began, ended);
+            tapButton(pauseButton);
         else if (isKey(e, eng::KeyCode::PageUp))
-            tapThrough(upButton, began, ended);
+            tapButton(upButton);
         else if (isKey(e, eng::KeyCode::PageDown))
-            tapThrough(downButton, began, ended);
+            tapButton(downButton);
     });
     auto wheel = eng::WheelListener::create();
     wheel->setSwallowScrolls(true);
     wheel->onMouseScroll = [this, began, ended](eng::Vec2 at, float dy) {
         if (dy == 0 || !trayZone->getBoundingBox().containsPoint(convertToNodeSpace(at))) return;
+        if (carrying()) putCarriedBack();
         tapThrough(dy > 0 ? upButton : downButton, began, ended);
     };
     eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(wheel.get(), this);

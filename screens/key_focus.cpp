@@ -1,6 +1,3 @@
-// The focus ring is drawn here, pixel by pixel, rather than loaded: it has to
-// fit buttons of every size and shape, and a ring stretched from one image
-// would thicken on the wide play button and thin on the small ones.
 #include "screens/key_focus.h"
 
 #include <algorithm>
@@ -14,28 +11,13 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "play/key_mark_art.h"
 
 namespace trellimar {
 
 namespace {
 
-// In the button image's own pixels, which every screen draws at about half
-// size on a 1024 × 768 window: a clear gap round the box, a cream band in a
-// thin brown edge, and a glow fading out beyond it.
-constexpr float kGap = 5;
-constexpr float kBand = 10;
-constexpr float kEdge = 4;
-constexpr float kGlow = 18;
-constexpr int kMargin = 56;           // the ring's texture reaches this far beyond the box
 constexpr float kTileCorner = 0.42f;  // a tile's corner radius, as part of its half side
-
-struct Rgb {
-    float r, g, b;
-};
-// The palette of the menu panel: its cream face and dark brown outline.
-constexpr Rgb kCream{255, 244, 218};
-constexpr Rgb kBrown{79, 40, 0};
-constexpr Rgb kGlowColour{255, 208, 110};
 
 std::vector<KeyFocus*>& everyFocus() {
     static std::vector<KeyFocus*> all;
@@ -52,45 +34,14 @@ bool inRunningScene(const eng::Node* n) {
     return root == eng::Director::getInstance()->getRunningScene() && n->isRunning();
 }
 
-// Distance from p to a rounded box centred on the origin: negative inside.
-float roundedBoxDistance(float px, float py, float halfW, float halfH, float radius) {
-    const float qx = std::abs(px) - (halfW - radius), qy = std::abs(py) - (halfH - radius);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-float coverage(float distanceInside) { return std::clamp(distanceInside + 0.5f, 0.0f, 1.0f); }
-
-// Straight RGBA: the band in its edge over the glow, empty inside the gap.
+// The ring round a button's box, round or with a tile's softer corners.
 std::vector<uint8_t> drawRing(int boxW, int boxH, bool round) {
-    const int w = boxW + 2 * kMargin, h = boxH + 2 * kMargin;
-    const float halfW = float(boxW) / 2 + kGap + kEdge + kBand / 2;
-    const float halfH = float(boxH) / 2 + kGap + kEdge + kBand / 2;
+    const float halfW = float(boxW) / 2 + kMarkBandOffset;
+    const float halfH = float(boxH) / 2 + kMarkBandOffset;
     const float shorter = std::min(halfW, halfH);
-    const float radius = round ? shorter : std::min(shorter, kTileCorner * float(std::min(boxW, boxH)) / 2 + kGap);
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float d = roundedBoxDistance(float(x) + 0.5f - float(w) / 2, float(y) + 0.5f - float(h) / 2, halfW,
-                                               halfH, radius);
-            const float fromBand = std::abs(d);
-            const float band = coverage(kBand / 2 - fromBand);
-            const float edge = coverage(kBand / 2 + kEdge - fromBand) * (1 - band);
-            const float glowDistance = std::max(d - kBand / 2 - kEdge, 0.0f);
-            const float glow = d > 0 ? 0.8f * std::exp(-glowDistance / (kGlow / 2.5f)) * (1 - band - edge) : 0;
-            const float a = band + 0.85f * edge + glow;
-            if (a <= 0) continue;
-            const auto mix = [&](float cream, float brown, float glowC) {
-                return uint8_t(std::clamp((cream * band + brown * 0.85f * edge + glowC * glow) / a, 0.0f, 255.0f));
-            };
-            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = mix(kCream.r, kBrown.r, kGlowColour.r);
-            p[1] = mix(kCream.g, kBrown.g, kGlowColour.g);
-            p[2] = mix(kCream.b, kBrown.b, kGlowColour.b);
-            p[3] = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255);
-        }
-    }
-    return rgba;
+    const float radius = round ? shorter : std::min(shorter, kTileCorner * float(std::min(boxW, boxH)) / 2 + kMarkGap);
+    return drawKeyMark(boxW + 2 * kMarkMargin, boxH + 2 * kMarkMargin,
+                       [&](float x, float y) { return roundedBoxDistance(x, y, halfW, halfH, radius); });
 }
 
 constexpr const char* kRingName = "focusRing";
@@ -101,6 +52,16 @@ constexpr const char* kFollowKey = "keyFocus";
 KeyFocus::KeyFocus(eng::Node* layer, KeyTapBegan press) : layer_(layer), press_(std::move(press)) {
     everyFocus().push_back(this);
     layer_->schedule([this](float) { follow(); }, kFollowKey);
+    // Listening from the start: a press that leaves the screen stops every
+    // listener, and none may come back after it. Never claims the touch: it
+    // only notices that the player went back to the mouse or the screen.
+    auto listener = eng::TouchListener::create();
+    listener->onTouchBegan = [this](eng::Touch*) {
+        setKeysInUse(false);
+        hideRing();
+        return false;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener.get(), layer_);
 }
 
 KeyFocus::~KeyFocus() {
@@ -125,7 +86,7 @@ void KeyFocus::focus(const eng::Sprite* button) {
         if (entries_[i].button != button) continue;
         if (current_ != int(i)) hideRing();
         current_ = int(i);
-        if (ringWanted_) showRing();
+        if (keysInUse()) showRing();
         return;
     }
 }
@@ -145,21 +106,7 @@ bool KeyFocus::handleKey(const eng::KeyEvent& key) {
     const bool arrow = k == KeyCode::Left || k == KeyCode::Right || k == KeyCode::Up || k == KeyCode::Down;
     if (key.alt || key.ctrl || !(arrow || k == KeyCode::Tab || k == KeyCode::Return || k == KeyCode::Space))
         return false;
-    // Before the key acts: a press that leaves the screen stops every
-    // listener, and none may come back after it.
-    if (!hidesOnTouch_) {
-        hidesOnTouch_ = true;
-        auto listener = eng::TouchListener::create();
-        // Never claims the touch: it only notices that the player went back
-        // to the mouse or the screen.
-        listener->onTouchBegan = [this](eng::Touch*) {
-            ringWanted_ = false;
-            hideRing();
-            return false;
-        };
-        eng::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener.get(), layer_);
-    }
-    ringWanted_ = true;
+    setKeysInUse(true);
     if (arrow) {
         const FocusStep direction = k == KeyCode::Left    ? FocusStep::Left
                                     : k == KeyCode::Right ? FocusStep::Right
@@ -262,7 +209,7 @@ void KeyFocus::follow() {
         }
         if (nearest) focus(nearest->button);
     }
-    if (ringWanted_) showRing();
+    if (keysInUse()) showRing();
 }
 
 eng::Texture2D* KeyFocus::ringTexture(const Entry& entry) {
@@ -272,7 +219,7 @@ eng::Texture2D* KeyFocus::ringTexture(const Entry& entry) {
     auto& texture = rings_[key];
     if (!texture) {
         const std::vector<uint8_t> rgba = drawRing(w, h, entry.shape == Shape::Round);
-        texture = eng::Texture2D::createFromRGBA(rgba.data(), w + 2 * kMargin, h + 2 * kMargin);
+        texture = eng::Texture2D::createFromRGBA(rgba.data(), w + 2 * kMarkMargin, h + 2 * kMarkMargin);
     }
     return texture.get();
 }

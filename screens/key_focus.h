@@ -4,8 +4,9 @@
 // layer's own touch handler, so a key press is exactly one tap.
 //
 // The ring that marks the focused button appears with the first key and
-// goes with the next touch; before any key it does not exist at all, so a
-// player who never touches the keyboard sees and hits nothing new.
+// goes with the next touch (and stays on the screens between); before any
+// key it does not exist at all, so a player who never touches the keyboard
+// sees and hits nothing new.
 #pragma once
 
 #include <functional>
@@ -79,8 +80,6 @@ private:
     int current_ = -1;
     eng::Sprite* ring_ = nullptr;  // beside the focused button, once a key was pressed
     const eng::Sprite* ringOn_ = nullptr;
-    bool ringWanted_ = false;
-    bool hidesOnTouch_ = false;
     std::map<std::tuple<int, int, int>, eng::RefPtr<eng::Texture2D>> rings_;
 };
 

@@ -1,0 +1,153 @@
+// The game without a mouse: every level from the splash to three stars by
+// keys alone, three levels by pad buttons alone, and the last level played
+// once by touch and once by keys coming out the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/game_session.h"
+#include "tests/support/key_play.h"
+#include "tests/support/play_geometry.h"
+#include "tests/support/temp_dir.h"
+
+namespace trellimar::test {
+namespace {
+
+using eng::test::TempDir;
+
+constexpr int kW = 1024, kH = 768;
+
+bool hasLayer(const nlohmann::json& d, const std::string& name) {
+    for (const auto& l : d.at("layers"))
+        if (l == name) return true;
+    return false;
+}
+
+// The victory overlay is up, the moves are the par (one fit a piece), and
+// the store holds three stars and the next level's unlock.
+void checkThreeStars(const nlohmann::json& d, int level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    EXPECT_TRUE(hasLayer(d, "VictoryScreen"));
+    EXPECT_EQ(d.at("state").at("WhichLevel"), level);
+    EXPECT_EQ(d.at("state").at("CountMoves"), int(solutionOf(level).size()));
+    EXPECT_EQ(d.at("play").at("moveCount"), int(solutionOf(level).size()));
+    const auto& store = d.at("store");
+    const std::string n = std::to_string(level);
+    EXPECT_EQ(store.value("LevelNo" + n, 0), 3);
+    EXPECT_EQ(store.value("ThreeStarLevelNo" + n, false), true);
+    if (level < 30) {
+        EXPECT_EQ(store.value("UnlockLevel" + std::to_string(level + 1), false), true);
+    }
+}
+
+// From the splash through the menu and the level select into level 1,
+// pressing what the focus offers: play, then the newest open level.
+void openFirstLevel(GameSession& s, KeyPlayer& player) {
+    s.wait(2.6 + 1.5);
+    ASSERT_EQ(s.dump().at("focus"), "playButton");
+    player.press("Return");
+    s.wait(1.0 + 0.6 + 3.0);
+    const nlohmann::json select = s.dump();
+    ASSERT_EQ(select.at("scene"), "LevelScreen");
+    player.press("Return");
+    s.wait(1.0 + 0.6 + 2.5);
+    ASSERT_EQ(s.dump().at("scene"), "MyPlayArea");
+}
+
+// Plays levels 1..last from the splash, each won, then next by its key.
+void playFromTheSplash(Controls controls, int last) {
+    TempDir dir;
+    GameSession s(dir.path(), kW, kH);
+    KeyPlayer player(s, controls);
+    openFirstLevel(s, player);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int level = 1; level <= last; ++level) {
+        const nlohmann::json d = player.solve(level);
+        ASSERT_EQ(player.error, "") << "level " << level;
+        checkThreeStars(d, level);
+        if (::testing::Test::HasFailure()) return;
+        if (level == 30) break;
+        EXPECT_EQ(d.at("focus"), "nextButton");
+        player.press("Return");
+        s.wait(0.3 + 0.2 + 0.6 + 2.5);
+    }
+    if (last == 30) {
+        // After the last level next is dimmed and the focus is on retry;
+        // Escape goes to the level select, which shows every level won.
+        EXPECT_EQ(s.dump().at("focus"), "retryButton");
+        player.press("Escape");
+        s.wait(0.6 + 4.0);
+        const nlohmann::json select = s.dump();
+        ASSERT_EQ(select.at("scene"), "LevelScreen");
+        int threeStars = 0;
+        for (const auto& n : select.at("nodes"))
+            if (n.value("frame", "") == "level_star_3.png" && n.at("visible") == true) ++threeStars;
+        EXPECT_EQ(threeStars, 30);
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+int levelsToPlay() {
+    const char* env = std::getenv("TRELLIMAR_PLAY_LEVELS");
+    const int n = env ? std::atoi(env) : 30;
+    return n >= 1 && n <= 30 ? n : 30;
+}
+
+TEST(KeysGame, EveryLevelToThreeStarsByKeysAlone) { playFromTheSplash(Controls::Keys, levelsToPlay()); }
+
+TEST(PadGame, TheFirstTwoLevelsFromTheSplashAndTheLastByPadAlone) {
+    playFromTheSplash(Controls::Pad, 2);
+    TempDir dir;
+    GameSession s(dir.path(), kW, kH, {"--start-level", "30"});
+    s.wait(2.5);
+    KeyPlayer player(s, Controls::Pad);
+    const nlohmann::json d = player.solve(30);
+    ASSERT_EQ(player.error, "");
+    checkThreeStars(d, 30);
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// What a level's outcome is made of: the counter, each piece's state and
+// place, the cells' coverage, the moves handed on, and the store.
+nlohmann::json outcome(const nlohmann::json& d) {
+    nlohmann::json o;
+    const auto& play = d.at("play");
+    o["moveCount"] = play.at("moveCount");
+    o["levelSolved"] = play.at("levelSolved");
+    o["cells"] = play.at("cells");
+    for (const auto& p : play.at("pieces"))
+        o["pieces"].push_back({{"n", p.at("n")},
+                               {"fitted", p.at("fitted")},
+                               {"inTray", p.at("inTray")},
+                               {"x", p.at("board").at("x")},
+                               {"y", p.at("board").at("y")}});
+    o["CountMoves"] = d.at("state").at("CountMoves");
+    o["store"] = d.at("store");
+    return o;
+}
+
+TEST(KeysGame, TheLastLevelByTouchAndByKeysComesOutTheSame) {
+    TempDir touchDir, keysDir;
+    GameSession byTouch(touchDir.path(), kW, kH, {"--start-level", "30"});
+    GameSession byKeys(keysDir.path(), kW, kH, {"--start-level", "30"});
+    const PlayGeometry g{float(kW), float(kH)};
+    byTouch.wait(2.5);
+    for (const Placement& p : solutionOf(30)) {
+        byTouch.send(g.dragFromTray(byTouch.dump(), p));
+        byTouch.wait(1.2);
+    }
+    byTouch.wait(2.0);
+    byKeys.wait(2.5);
+    KeyPlayer player(byKeys, Controls::Keys);
+    const nlohmann::json keys = player.solve(30);
+    ASSERT_EQ(player.error, "");
+    const nlohmann::json touch = byTouch.dump();
+    ASSERT_TRUE(hasLayer(touch, "VictoryScreen"));
+    EXPECT_EQ(outcome(touch), outcome(keys));
+    EXPECT_EQ(byTouch.finish(), 0);
+    EXPECT_EQ(byKeys.finish(), 0);
+}
+
+}  // namespace
+}  // namespace trellimar::test
