@@ -192,6 +192,8 @@ bool MyPlayArea::init() {
     listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     director->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
     listenForKeysAndWheel();
+    // A player who came here by keys finds the board cursor waiting.
+    showKeyMarks();
 
     scheduleOnce([this](float dt) { DisableGravity(dt); }, 2.0f, "DisableGravity");
     scheduleUpdate();

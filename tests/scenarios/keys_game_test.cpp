@@ -108,25 +108,6 @@ TEST(PadGame, TheFirstTwoLevelsFromTheSplashAndTheLastByPadAlone) {
     EXPECT_EQ(s.finish(), 0);
 }
 
-// What a level's outcome is made of: the counter, each piece's state and
-// place, the cells' coverage, the moves handed on, and the store.
-nlohmann::json outcome(const nlohmann::json& d) {
-    nlohmann::json o;
-    const auto& play = d.at("play");
-    o["moveCount"] = play.at("moveCount");
-    o["levelSolved"] = play.at("levelSolved");
-    o["cells"] = play.at("cells");
-    for (const auto& p : play.at("pieces"))
-        o["pieces"].push_back({{"n", p.at("n")},
-                               {"fitted", p.at("fitted")},
-                               {"inTray", p.at("inTray")},
-                               {"x", p.at("board").at("x")},
-                               {"y", p.at("board").at("y")}});
-    o["CountMoves"] = d.at("state").at("CountMoves");
-    o["store"] = d.at("store");
-    return o;
-}
-
 TEST(KeysGame, TheLastLevelByTouchAndByKeysComesOutTheSame) {
     TempDir touchDir, keysDir;
     GameSession byTouch(touchDir.path(), kW, kH, {"--start-level", "30"});
@@ -144,7 +125,7 @@ TEST(KeysGame, TheLastLevelByTouchAndByKeysComesOutTheSame) {
     ASSERT_EQ(player.error, "");
     const nlohmann::json touch = byTouch.dump();
     ASSERT_TRUE(hasLayer(touch, "VictoryScreen"));
-    EXPECT_EQ(outcome(touch), outcome(keys));
+    EXPECT_EQ(outcomeOf(touch), outcomeOf(keys));
     EXPECT_EQ(byTouch.finish(), 0);
     EXPECT_EQ(byKeys.finish(), 0);
 }

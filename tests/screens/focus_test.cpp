@@ -398,5 +398,30 @@ TEST(KeyFocus, TheRingComesWithAKeyGoesRoundTheButtonAndLeavesWithATouch) {
     }
 }
 
+// Once the player is on the keys, every screen they reach shows its marks
+// at once, the level its board cursor; a touch takes them all away.
+TEST(KeyFocus, TheMarksStayFromScreenToScreenUntilATouch) {
+    onScreen({Where::Menu}, [](ScreenGame& g) {
+        send(g, {"Return", "wait 4.6"});
+        const nlohmann::json select = g.dump();
+        EXPECT_EQ(select.at("scene"), "LevelScreen");
+        EXPECT_NE(ringOf(select), nullptr);
+        send(g, {"Return", "wait 3.0"});
+        const nlohmann::json level = g.dump();
+        EXPECT_EQ(level.at("scene"), "MyPlayArea");
+        const nlohmann::json* cursor = findNode(level, "name", "boardCursor");
+        EXPECT_NE(cursor, nullptr);
+        if (!cursor) return 0;
+        EXPECT_TRUE(cursor->at("visible"));
+        g.tap(g.points().design(1024, 710));  // the board's middle, no piece on it
+        const nlohmann::json touched = g.dump();
+        EXPECT_FALSE(findNode(touched, "name", "boardCursor")->at("visible"));
+        EXPECT_EQ(touched.at("play").at("moveCount"), 0);
+        send(g, {"P", "wait 0.5"});
+        EXPECT_NE(ringOf(g.dump()), nullptr);
+        return 0;
+    });
+}
+
 }  // namespace
 }  // namespace trellimar::test

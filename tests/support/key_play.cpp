@@ -71,6 +71,27 @@ bool KeyPlayer::lift(int piece) {
     return false;
 }
 
+nlohmann::json outcomeOf(const nlohmann::json& d) {
+    nlohmann::json o;
+    const auto& play = d.at("play");
+    o["moveCount"] = play.at("moveCount");
+    o["levelSolved"] = play.at("levelSolved");
+    o["cells"] = play.at("cells");
+    for (const auto& p : play.at("pieces"))
+        o["pieces"].push_back({{"n", p.at("n")},
+                               {"held", p.at("held")},
+                               {"fitted", p.at("fitted")},
+                               {"inTray", p.at("inTray")},
+                               {"x", p.at("board").at("x")},
+                               {"y", p.at("board").at("y")},
+                               {"opacity", p.at("board").at("opacity")}});
+    o["CountMoves"] = d.at("state").at("CountMoves");
+    o["store"] = d.at("store");
+    o["fits"] = soundCount(d, "correct_fit.mp3");
+    o["refusals"] = soundCount(d, "wrong_fit.mp3");
+    return o;
+}
+
 bool KeyPlayer::place(const Placement& p) {
     if (!lift(p.piece)) return false;
     stepTo(s_.dump(), anchorCellOf(p));

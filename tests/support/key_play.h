@@ -24,6 +24,11 @@ Cell anchorCellOf(const Placement& p);
 // ("Return" is "key Return" or "pad a"), newline included.
 std::string pressLine(Controls controls, const std::string& key);
 
+// What a level's outcome is made of: the counter, each piece's state, place
+// and opacity, the cells' coverage, the moves handed on, the store, and how
+// many fits and refusals were heard.
+nlohmann::json outcomeOf(const nlohmann::json& dump);
+
 class KeyPlayer {
 public:
     KeyPlayer(GameSession& session, Controls controls) : s_(session), controls_(controls) {}
