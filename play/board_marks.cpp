@@ -15,8 +15,6 @@ namespace trellimar {
 namespace {
 
 constexpr float kHalfCell = float(kCellDesignPx) / 2;
-// A cell's corner, as round as the cell art's own.
-constexpr float kCellCorner = 24;
 
 // The outline round the union of the shape's cells, centred on its image
 // (shape 0 is a single cell).
@@ -37,11 +35,13 @@ std::vector<uint8_t> drawOutline(int shape, int& width, int& height) {
     }
     width = imageW + 2 * kMarkMargin;
     height = imageH + 2 * kMarkMargin;
-    const float half = kHalfCell + kMarkBandOffset, radius = kCellCorner + kMarkBandOffset;
+    // The distance to the union of the square cells is exact outside it, so
+    // the band follows the outline at one distance: round at the outer
+    // corners, with no notch where two cells meet.
     return drawKeyMark(width, height, [&](float x, float y) {
         float d = 1e9f;
-        for (const eng::Vec2& c : centres) d = std::min(d, roundedBoxDistance(x - c.x, y - c.y, half, half, radius));
-        return d;
+        for (const eng::Vec2& c : centres) d = std::min(d, roundedBoxDistance(x - c.x, y - c.y, kHalfCell, kHalfCell, 0));
+        return d - kMarkBandOffset;
     });
 }
 
