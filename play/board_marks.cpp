@@ -40,7 +40,8 @@ std::vector<uint8_t> drawOutline(int shape, int& width, int& height) {
     // corners, with no notch where two cells meet.
     return drawKeyMark(width, height, [&](float x, float y) {
         float d = 1e9f;
-        for (const eng::Vec2& c : centres) d = std::min(d, roundedBoxDistance(x - c.x, y - c.y, kHalfCell, kHalfCell, 0));
+        for (const eng::Vec2& c : centres)
+            d = std::min(d, roundedBoxDistance(x - c.x, y - c.y, kHalfCell, kHalfCell, 0));
         return d - kMarkBandOffset;
     });
 }

@@ -105,8 +105,8 @@ bool MyPlayArea::onPieceKey(const eng::KeyEvent& key) {
     const KeyCode k = key.key;
     if (!carrying()) keys_.piece = 0;
     if (k == KeyCode::Up || k == KeyCode::Down || k == KeyCode::Left || k == KeyCode::Right) {
-        moveKeyCursor(k == KeyCode::Up ? -1 : k == KeyCode::Down ? 1 : 0,
-                      k == KeyCode::Left ? -1 : k == KeyCode::Right ? 1 : 0);
+        moveKeyCursor(int(k == KeyCode::Down) - int(k == KeyCode::Up),
+                      int(k == KeyCode::Right) - int(k == KeyCode::Left));
     } else if (k == KeyCode::Tab) {
         liftByTab(key.shift);
     } else if (k >= KeyCode::Digit1 && k <= KeyCode::Digit9 && !key.shift) {
@@ -159,12 +159,13 @@ std::optional<eng::Vec2> MyPlayArea::liftPoint(int piece) const {
         // neighbour half covers.
         const float qx = cell.size.width / 4, qy = cell.size.height / 4;
         const eng::Vec2 middle = cell.origin + eng::Vec2(cell.size.width / 2, cell.size.height / 2);
-        for (const eng::Vec2 offset : {eng::Vec2(0, 0), eng::Vec2(-qx, qy), eng::Vec2(qx, qy), eng::Vec2(-qx, -qy),
-                                       eng::Vec2(qx, -qy)}) {
+        for (const eng::Vec2 offset :
+             {eng::Vec2(0, 0), eng::Vec2(-qx, qy), eng::Vec2(qx, qy), eng::Vec2(-qx, -qy), eng::Vec2(qx, -qy)}) {
             const eng::Vec2 p = middle + offset;
             const eng::Rect touch{p.x - probe.width / 2, p.y - probe.height / 2, probe.width, probe.height};
             if (!inside(touch, shown)) continue;
-            if (std::any_of(std::begin(covers), std::end(covers), [&](const eng::Rect& c) { return overlap(touch, c); }))
+            if (std::any_of(std::begin(covers), std::end(covers),
+                            [&](const eng::Rect& c) { return overlap(touch, c); }))
                 continue;
             if (std::any_of(others.begin(), others.end(), [&](const eng::Rect& o) { return overlap(touch, o); }))
                 continue;
@@ -220,8 +221,7 @@ void MyPlayArea::scheduleLift(int piece) {
     schedule(
         [this](float dt) {
             keys_.pendingFor += dt;
-            if (carrying() || levelSolved || liftFromTray(keys_.pendingPiece) ||
-                keys_.pendingFor > kLiftPatience) {
+            if (carrying() || levelSolved || liftFromTray(keys_.pendingPiece) || keys_.pendingFor > kLiftPatience) {
                 keys_.pendingPiece = 0;
                 unschedule(kPendingLiftKey);
             }

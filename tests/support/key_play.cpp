@@ -12,10 +12,17 @@ namespace {
 // The pad's names of the keys a level uses.
 const std::map<std::string, std::string>& padButtons() {
     static const std::map<std::string, std::string> buttons = {
-        {"Return", "a"},     {"Escape", "b"},   {"Tab", "x"},
-        {"shift+Tab", "y"},  {"P", "start"},    {"Up", "dpup"},
-        {"Down", "dpdown"},  {"Left", "dpleft"}, {"Right", "dpright"},
-        {"PageUp", "leftshoulder"}, {"PageDown", "rightshoulder"},
+        {"Return", "a"},
+        {"Escape", "b"},
+        {"Tab", "x"},
+        {"shift+Tab", "y"},
+        {"P", "start"},
+        {"Up", "dpup"},
+        {"Down", "dpdown"},
+        {"Left", "dpleft"},
+        {"Right", "dpright"},
+        {"PageUp", "leftshoulder"},
+        {"PageDown", "rightshoulder"},
     };
     return buttons;
 }
