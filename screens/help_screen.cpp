@@ -15,13 +15,21 @@
 #include "play/key_taps.h"
 #include "screens/key_focus.h"
 #include "screens/screen_kit.h"
+#include "services/host_kind.h"
 #include "services/native_interface.h"
 
 namespace trellimar {
 
 namespace {
 constexpr int kPageCount = 3;
+
+// A desktop player has keys and maybe a pad rather than a finger, so the
+// desktop's pages teach the same rules with those in the pictures.
+std::string pageImage(int page) {
+    const char* family = hostKind() == HostKind::Desktop ? "help_screen_desktop_" : "help_screen_";
+    return family + std::to_string(page) + ".jpg";
 }
+}  // namespace
 
 eng::RefPtr<HelpScreen> HelpScreen::create() {
     eng::RefPtr<HelpScreen> layer(new HelpScreen(), eng::AdoptRef{});
@@ -44,7 +52,7 @@ bool HelpScreen::init() {
     addAmbientParticles(this, W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
     for (int i = 1; i <= kPageCount; ++i) {
         const float x = (i == 1 ? 1024 : 3072) * factorX;
-        pages[i] = addSprite(this, "help_screen_" + std::to_string(i) + ".jpg", x, 768 * factorY, factorX, factorY);
+        pages[i] = addSprite(this, pageImage(i), x, 768 * factorY, factorX, factorY);
     }
     closeButton =
         addSprite(this, "ipad_btn_home@2x.png", 1024 * factorX, 246 * factorY, 0.8f * factorY, 0.8f * factorY);

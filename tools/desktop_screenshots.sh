@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's desktop pictures, headless, as the desktop window shows
-# the game: the main menu and a level at 16:9, a level paused on an
-# ultrawide screen (bands beside the game), and a level on a portrait one
-# (bands above and below).
+# the game: the main menu, the first help page (its keys and pad buttons)
+# and a level at 16:9, a level paused on an ultrawide screen (bands beside
+# the game), and a level on a portrait one (bands above and below).
 #
 #   tools/desktop_screenshots.sh OUT_DIR [TRELLIMAR_BINARY]
 set -euo pipefail
@@ -29,6 +29,10 @@ shoot() {
     mv "$work/$name/shot.png" "$out/$name.png"
 }
 shoot desktop_main_menu 1920x1080 "" 'wait 5\nscreenshot shot\n'
+# The information button stands right of the menu panel's middle, 300
+# design units at the window's height scale (1080 / 1536), 517 of the
+# menu's 2732 up.
+shoot desktop_help 1920x1080 "" 'wait 5\ntap 1170.94 204.38\nwait 0.6\nscreenshot shot\n'
 shoot desktop_level 1920x1080 "--start-level 12" 'wait 3\nscreenshot shot\n'
 shoot desktop_paused_ultrawide 2560x1080 "--start-level 20" 'wait 3\nkey P\nwait 1\nscreenshot shot\n'
 shoot desktop_level_portrait 1080x1920 "--start-level 7" 'wait 3\nscreenshot shot\n'

@@ -51,6 +51,7 @@ std::set<std::string> numberedNames() {
     for (int i = 0; i <= 2; ++i) names.insert("shape_bg" + std::to_string(i) + ".png");
     for (int i = 1; i <= 3; ++i) {
         names.insert("help_screen_" + std::to_string(i) + ".jpg");
+        names.insert("help_screen_desktop_" + std::to_string(i) + ".jpg");
         names.insert("victory_star_" + std::to_string(i) + ".png");
     }
     return names;

@@ -80,6 +80,9 @@ TEST(ScreenArt, EveryImageDecodesAtItsLayoutSize) {
         {"help_screen_1.jpg", 1180, 900},
         {"help_screen_2.jpg", 1180, 900},
         {"help_screen_3.jpg", 1180, 900},
+        {"help_screen_desktop_1.jpg", 1180, 900},
+        {"help_screen_desktop_2.jpg", 1180, 900},
+        {"help_screen_desktop_3.jpg", 1180, 900},
         {"ipad_btn_home@2x.png", 200, 200},
         {"btn_help_next.png", 150, 150},
         {"btn_help_back.png", 150, 150},
@@ -365,7 +368,8 @@ TEST(ScreenArt, OverlayButtonsSitOnTheirPanels) {
 
 TEST(ScreenArt, HelpPagesLeaveRoomForTheirArrows) {
     // Page at (1024, 768), arrows at x 350 and 1697, all scale 1 at 2048 x 1536.
-    for (const char* name : {"help_screen_1.jpg", "help_screen_2.jpg", "help_screen_3.jpg"}) {
+    for (const char* name : {"help_screen_1.jpg", "help_screen_2.jpg", "help_screen_3.jpg", "help_screen_desktop_1.jpg",
+                             "help_screen_desktop_2.jpg", "help_screen_desktop_3.jpg"}) {
         const Box page = placed(decode(name), 1024, 768, 1, 1);
         const Box back = placed(decode("btn_help_back.png"), 350, 768, 1, 1);
         const Box next = placed(decode("btn_help_next.png"), 1697, 768, 1, 1);

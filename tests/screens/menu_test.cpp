@@ -214,5 +214,40 @@ TEST(HelpOverlay, ArrowsTurnPagesWithinOneToThree) {
     }
 }
 
+// Each host has its own three pages (the desktop's show keys and pad
+// buttons) and never the other's; next brings that host's second page in.
+TEST(HelpOverlay, EachHostShowsItsOwnPages) {
+    struct HostCase {
+        const char* host;
+        std::string pages, otherPages;  // file names up to the page number
+    };
+    const std::vector<HostCase> cases = {
+        {"phone", "help_screen_", "help_screen_desktop_"},
+        {"desktop", "help_screen_desktop_", "help_screen_"},
+    };
+    const auto dumps = allAtOnce(cases, [](const HostCase& c) {
+        ScreenGame game(kW, kH, {"--host", c.host});
+        game.toMenu();
+        game.tap(game.points().menuInfo());
+        game.wait(0.3);
+        game.tap(game.points().helpNext());
+        game.wait(0.6);
+        return game.dump();
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const HostCase& c = cases[i];
+        const nlohmann::json& d = dumps[i];
+        SCOPED_TRACE(c.host);
+        ASSERT_TRUE(hasLayer(d, "HelpScreen"));
+        for (int p = 1; p <= 3; ++p) {
+            const std::string page = c.pages + std::to_string(p) + ".jpg";
+            const std::string other = c.otherPages + std::to_string(p) + ".jpg";
+            EXPECT_EQ(spritesOf(d, page).size(), 1u) << page;
+            EXPECT_TRUE(spritesOf(d, other).empty()) << other;
+        }
+        EXPECT_FLOAT_EQ(positionOf(spriteOf(d, c.pages + "2.jpg")).x, kW / 2.0f);
+    }
+}
+
 }  // namespace
 }  // namespace trellimar::test

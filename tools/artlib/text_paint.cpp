@@ -72,6 +72,12 @@ void drawCentredText(cairo_t* cr, const std::string& text, double cx, double cy,
     drawTextAt(cr, text, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing, style);
 }
 
+void drawCentredOnCaps(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style) {
+    const cairo_text_extents_t ink = textExtents(cr, text, style.size);
+    const cairo_text_extents_t caps = textExtents(cr, "H", style.size);
+    drawTextAt(cr, text, cx - ink.width / 2 - ink.x_bearing, cy - caps.height / 2 - caps.y_bearing, style);
+}
+
 void drawTextAt(cairo_t* cr, const std::string& text, double x, double y, const TextStyle& style) {
     cairo_save(cr);
     auto glyphs = [&](cairo_t* c) {

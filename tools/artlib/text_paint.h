@@ -25,6 +25,10 @@ cairo_font_face_t* gameFontFace();
 // Draws `text` with its ink box centred on (cx, cy).
 void drawCentredText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style);
 
+// Draws `text` with its ink centred on cx and its capital height centred on
+// cy, so words with and without descenders sit on one line.
+void drawCentredOnCaps(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style);
+
 // Draws `text` starting at pen position x on the baseline y.
 void drawTextAt(cairo_t* cr, const std::string& text, double x, double baseline, const TextStyle& style);
 

@@ -1,5 +1,6 @@
-// The three help pages, which teach the rules with pictures drawn from the
-// real pieces and the first level's board, and the help screen's buttons.
+// The help pages, which teach the rules with pictures drawn from the real
+// pieces and the first level's board: three for a phone, three for the
+// desktop that add the keys and pad buttons, and the help screen's buttons.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "play/content/level_catalogue.h"
 #include "play/content/piece_shapes.h"
 #include "tools/artlib/buttons.h"
+#include "tools/artlib/input_art.h"
 #include "tools/artlib/piece_art.h"
 #include "tools/artlib/shapes_paint.h"
 #include "tools/artlib/text_paint.h"
@@ -213,7 +215,7 @@ void dashedArrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
 // The tray column: a teal channel holding small copies of the pieces, the
 // first at the bottom. Returns the pieces' centres.
 std::vector<std::pair<double, double>> trayColumn(cairo_t* cr, double x, double y, double w, double h,
-                                                  const std::vector<int>& pieces) {
+                                                  const std::vector<int>& pieces, double pieceScale = 0.3) {
     auto channel = [&](cairo_t* k) { roundedRectPath(k, x, y, w, h, 30); };
     channel(cr);
     fillVerticalGradient(cr, y, shade(palette::kTeal, 0.5), y + h, shade(palette::kTeal, 0.35));
@@ -226,7 +228,7 @@ std::vector<std::pair<double, double>> trayColumn(cairo_t* cr, double x, double 
     std::vector<std::pair<double, double>> centres;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         centres.emplace_back(x + w / 2, y + h - step * (i + 1));
-        drawPieceCentred(cr, pieces[i], centres.back().first, centres.back().second, 0.3);
+        drawPieceCentred(cr, pieces[i], centres.back().first, centres.back().second, pieceScale);
     }
     return centres;
 }
@@ -254,32 +256,45 @@ Placement offTargets(const trellimar::LevelLayout& level, const Placement& fit) 
     return fit;
 }
 
+// The first page's picture: all but the last piece of the plan on the
+// board, the last one in the tray between two others, and the dashed path
+// it takes. Returns where in the tray the carried piece lies.
+std::pair<double, double> carryPicture(cairo_t* cr, const trellimar::LevelLayout& level,
+                                       const std::vector<Placement>& plan, const MiniBoard& board, double trayX,
+                                       double trayY, double trayW, double trayH, double pieceScale,
+                                       std::vector<std::pair<double, double>>* trayCentres = nullptr) {
+    board.drawBoard(cr, level);
+    for (std::size_t i = 0; i + 1 < plan.size(); ++i) board.drawPlaced(cr, plan[i]);
+    const auto tray = trayColumn(cr, trayX, trayY, trayW, trayH, {9, plan.back().piece, 14}, pieceScale);
+    const auto [fromX, fromY] = tray[1];
+    const auto [toX, toY] = board.centre(plan.back());
+    dashedArrow(cr, fromX - 60, fromY - 30, toX + 40, toY - 30);
+    if (trayCentres) *trayCentres = tray;
+    return tray[1];
+}
+
 void paintDragPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
     Canvas c(kPageWidth, kPageHeight);
     cairo_t* cr = c.cr();
     pageCard(cr, 1, "Drag pieces from the tray onto the board");
     const MiniBoard board(60, 165, 0.44);
-    board.drawBoard(cr, level);
-    // All but the last piece already lie on the board; the last one is picked
-    // up in the tray and goes to the dark cells still open.
-    for (std::size_t i = 0; i + 1 < plan.size(); ++i) board.drawPlaced(cr, plan[i]);
-    const auto tray = trayColumn(cr, 900, 175, 200, 590, {9, plan.back().piece, 14});
-    const auto [fromX, fromY] = tray[1];
-    const auto [toX, toY] = board.centre(plan.back());
-    dashedArrow(cr, fromX - 60, fromY - 30, toX + 40, toY - 30);
+    const auto [fromX, fromY] = carryPicture(cr, level, plan, board, 900, 175, 200, 590, 0.3);
     fingertip(cr, fromX + 34, fromY + 30);
     caption(cr, "Let go over the dark cells", 60 + board.width() / 2, 820, 42);
     caption(cr, "The tray", 1000, 820, 42);
     out.jpeg(c, "help_screen_1.jpg");
 }
 
-void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
-    Canvas c(kPageWidth, kPageHeight);
-    cairo_t* cr = c.cr();
-    pageCard(cr, 2, "Cover every dark cell");
-    caption(cr, "Pieces can't overlap or touch the border", kPageWidth / 2.0, 168, 42, shade(palette::kBrown, 0.25));
-    constexpr double kScale = 0.26;
-    const double boardW = kBoardFrameWidth * kScale, gap = (kPageWidth - 3 * boardW) / 4;
+// The second page's three boards: the plan's biggest piece on the dark
+// cells, over the border, and inside the border but off the dark cells,
+// each with its verdict and two lines saying what happens.
+struct FitLayout {
+    double top, scale, badgeRadius, line1Y, line2Y, captionSize;
+};
+
+void fitExamples(cairo_t* cr, const trellimar::LevelLayout& level, const std::vector<Placement>& plan,
+                 const FitLayout& at) {
+    const double boardW = kBoardFrameWidth * at.scale, gap = (kPageWidth - 3 * boardW) / 4;
     struct Example {
         Placement placement;
         double alpha;
@@ -287,8 +302,6 @@ void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const s
         const char* line1;
         const char* line2;
     };
-    // The biggest piece of the plan three ways: on the dark cells, over the
-    // border, and inside the border but off the dark cells.
     const Placement fit = *std::max_element(plan.begin(), plan.end(), [](const Placement& a, const Placement& b) {
         return trellimar::pieceShape(a.piece).cellCount() < trellimar::pieceShape(b.piece).cellCount();
     });
@@ -300,29 +313,43 @@ void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const s
     for (int i = 0; i < 3; ++i) {
         const Example& e = examples[i];
         const double x = gap + i * (boardW + gap);
-        const MiniBoard board(x, 240, kScale);
+        const MiniBoard board(x, at.top, at.scale);
         board.drawBoard(cr, level);
         board.drawPlaced(cr, e.placement, e.alpha);
         const trellimar::PieceShape& shape = trellimar::pieceShape(e.placement.piece);
-        badge(cr, board.cellX(e.placement.col + shape.width) - 6, board.cellY(e.placement.row) + 6, 36, e.good);
-        caption(cr, e.line1, x + boardW / 2, 660, 36);
-        caption(cr, e.line2, x + boardW / 2, 712, 36);
+        badge(cr, board.cellX(e.placement.col + shape.width) - 6, board.cellY(e.placement.row) + 6, at.badgeRadius,
+              e.good);
+        caption(cr, e.line1, x + boardW / 2, at.line1Y, at.captionSize);
+        caption(cr, e.line2, x + boardW / 2, at.line2Y, at.captionSize);
     }
+}
+
+void paintFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
+    Canvas c(kPageWidth, kPageHeight);
+    cairo_t* cr = c.cr();
+    pageCard(cr, 2, "Cover every dark cell");
+    caption(cr, "Pieces can't overlap or touch the border", kPageWidth / 2.0, 168, 42, shade(palette::kBrown, 0.25));
+    fitExamples(cr, level, plan,
+                {.top = 240, .scale = 0.26, .badgeRadius = 36, .line1Y = 660, .line2Y = 712, .captionSize = 36});
     caption(cr, "Fill them all to solve the level", kPageWidth / 2.0, 815, 44);
     out.jpeg(c, "help_screen_2.jpg");
 }
 
-void paintStarsPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
-    Canvas c(kPageWidth, kPageHeight);
-    cairo_t* cr = c.cr();
-    pageCard(cr, 3, "Fewer moves earn more stars");
+// The third page's solved board and its rating rows: moves on the left,
+// stars on the right.
+struct StarsLayout {
+    double boardX, boardY, boardScale, parY, parSize;
+    double firstRowY, rowStep, plateHeight, movesSize, starRadius;
+};
+
+void starsPicture(cairo_t* cr, const trellimar::LevelLayout& level, const std::vector<Placement>& plan,
+                  const StarsLayout& at) {
     const int par = static_cast<int>(plan.size());
-    caption(cr, "Par = number of pieces", kPageWidth / 2.0, 168, 46, shade(palette::kBrown, 0.25));
-    const MiniBoard board(70, 240, 0.36);
+    const MiniBoard board(at.boardX, at.boardY, at.boardScale);
     board.drawBoard(cr, level);
     for (const Placement& p : plan) board.drawPlaced(cr, p);
-    caption(cr, std::to_string(par) + " pieces: par " + std::to_string(par), 70 + board.width() / 2, 770, 42);
-    // The rating rows: moves on the left, stars on the right.
+    caption(cr, std::to_string(par) + " pieces: par " + std::to_string(par), at.boardX + board.width() / 2, at.parY,
+            at.parSize);
     struct Row {
         std::string moves;
         int stars;
@@ -331,24 +358,199 @@ void paintStarsPage(AssetOutput& out, const trellimar::LevelLayout& level, const
                         {std::to_string(par + 1) + " or " + std::to_string(par + 2) + " moves", 2},
                         {std::to_string(par + 3) + " or more", 1}};
     for (int i = 0; i < 3; ++i) {
-        const double y = 320 + i * 170;
-        auto plate = [&](cairo_t* k) { roundedRectPath(k, 580, y - 70, 540, 140, 40); };
+        const double y = at.firstRowY + i * at.rowStep;
+        auto plate = [&](cairo_t* k) {
+            roundedRectPath(k, 580, y - at.plateHeight / 2, 540, at.plateHeight, at.plateHeight * 2 / 7);
+        };
         plate(cr);
         setSource(cr, withAlpha(palette::kWhite, 0.6));
         cairo_fill(cr);
         innerShadow(cr, plate, 0, 4, 6, withAlpha(palette::kBrown, 0.25));
         drawCentredText(cr, rows[i].moves, 722, y,
-                        {.size = fitTextSize(cr, rows[i].moves, 40, 250), .fill = palette::kBrown});
+                        {.size = fitTextSize(cr, rows[i].moves, at.movesSize, 250), .fill = palette::kBrown});
         for (int s = 0; s < 3; ++s) {
             const double sx = 930 + s * 66;
             if (s < rows[i].stars)
-                drawGoldStar(cr, sx, y, 30);
+                drawGoldStar(cr, sx, y, at.starRadius);
             else
-                drawStarSocket(cr, sx, y, 30, withAlpha(palette::kBrown, 0.25), palette::kWhite);
+                drawStarSocket(cr, sx, y, at.starRadius, withAlpha(palette::kBrown, 0.25), palette::kWhite);
         }
     }
+}
+
+void paintStarsPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
+    Canvas c(kPageWidth, kPageHeight);
+    cairo_t* cr = c.cr();
+    pageCard(cr, 3, "Fewer moves earn more stars");
+    caption(cr, "Par = number of pieces", kPageWidth / 2.0, 168, 46, shade(palette::kBrown, 0.25));
+    starsPicture(cr, level, plan,
+                 {.boardX = 70,
+                  .boardY = 240,
+                  .boardScale = 0.36,
+                  .parY = 770,
+                  .parSize = 42,
+                  .firstRowY = 320,
+                  .rowStep = 170,
+                  .plateHeight = 140,
+                  .movesSize = 40,
+                  .starRadius = 30});
     caption(cr, "Each solved level opens the next", 850, 800, 34, shade(palette::kBrown, 0.25));
     out.jpeg(c, "help_screen_3.jpg");
+}
+
+// The desktop pages teach the same rules with smaller pictures, leaving
+// the bottom of the page to a plate of the keys and pad buttons for what
+// the page teaches: each group a short label over a row of key caps and a
+// row of pad buttons.
+struct ControlGroup {
+    std::string label;
+    std::vector<std::vector<ControlItem>> rows;
+};
+
+constexpr ControlRowStyle kControlRow{.height = 56, .gap = 10, .wordSize = 28};
+constexpr double kControlRowStep = 74;
+
+void controlPlate(cairo_t* cr, double x, double y, double w, double h, const std::vector<ControlGroup>& groups) {
+    auto plate = [&](cairo_t* k) { roundedRectPath(k, x, y, w, h, 36); };
+    plate(cr);
+    setSource(cr, withAlpha(palette::kWhite, 0.6));
+    cairo_fill(cr);
+    innerShadow(cr, plate, 0, 4, 6, withAlpha(palette::kBrown, 0.25));
+    // Each group gets room for its widest row or label, the plate's spare
+    // width shared out in proportion.
+    std::vector<double> columns;
+    double wanted = 0;
+    for (const ControlGroup& g : groups) {
+        double widest = textWidth(cr, g.label, 32);
+        for (const auto& row : g.rows) widest = std::max(widest, controlRowWidth(cr, row, kControlRow));
+        columns.push_back(widest + 40);
+        wanted += columns.back();
+    }
+    double left = x;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const ControlGroup& g = groups[i];
+        const double column = columns[i] * w / wanted, cx = left + column / 2;
+        if (i > 0) {
+            // A faint line between groups keeps each one's caps together.
+            cairo_move_to(cr, left, y + 26);
+            cairo_line_to(cr, left, y + h - 26);
+            setSource(cr, withAlpha(palette::kBrown, 0.15));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+        drawCentredOnCaps(cr, g.label, cx, y + 40,
+                          {.size = fitTextSize(cr, g.label, 32, column - 30), .fill = palette::kBrown});
+        // The rows fill the room under the label, centred in it.
+        const double room = h - 74, used = kControlRowStep * static_cast<double>(g.rows.size() - 1);
+        for (std::size_t r = 0; r < g.rows.size(); ++r)
+            drawControlRow(cr, g.rows[r], cx, y + 74 + (room - used) / 2 + kControlRowStep * static_cast<double>(r) - 4,
+                           kControlRow);
+        left += column;
+    }
+}
+
+// The mouse pointer: the desktop's way to drag, as the phone's fingertip.
+void pointer(cairo_t* cr, double x, double y) {
+    auto arrow = [&](cairo_t* k) {
+        cairo_move_to(k, x, y);
+        cairo_line_to(k, x, y + 74);
+        cairo_line_to(k, x + 18, y + 57);
+        cairo_line_to(k, x + 31, y + 85);
+        cairo_line_to(k, x + 44, y + 79);
+        cairo_line_to(k, x + 31, y + 52);
+        cairo_line_to(k, x + 54, y + 52);
+        cairo_close_path(k);
+    };
+    softShadow(cr, arrow, 0, 6, 6, withAlpha(palette::kBrown, 0.4));
+    arrow(cr);
+    setSource(cr, palette::kWhite);
+    cairo_fill_preserve(cr);
+    setSource(cr, palette::kBrown);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void paintDesktopCarryPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
+    Canvas c(kPageWidth, kPageHeight);
+    cairo_t* cr = c.cr();
+    pageCard(cr, 1, "Bring pieces from the tray onto the board");
+    const MiniBoard board(70, 146, 0.32);
+    std::vector<std::pair<double, double>> tray;
+    const auto [fromX, fromY] = carryPicture(cr, level, plan, board, 880, 150, 170, 436, 0.24, &tray);
+    pointer(cr, fromX + 20, fromY + 6);
+    // The number keys lift the n-th piece from the bottom: each tray piece
+    // wears its number.
+    for (std::size_t i = 0; i < tray.size(); ++i)
+        drawKeyCap(cr, key(std::to_string(i + 1)), 1068, tray[i].second - 26, 52);
+    caption(cr, "Drag with the mouse, or use the keys", kPageWidth / 2.0, 618, 30, shade(palette::kBrown, 0.25));
+    const std::vector<ControlGroup> groups = {
+        {"Lift a piece",
+         {{itemOf(key("Tab")), itemOf(key(KeyMark::ShiftTab))}, {itemOf(PadButton::X), itemOf(PadButton::Y)}}},
+        {"Move it",
+         {{itemOf(key(KeyMark::Left)), itemOf(key(KeyMark::Up)), itemOf(key(KeyMark::Down)),
+           itemOf(key(KeyMark::Right))},
+          {itemOf(PadButton::DPad), joiner("or"), itemOf(PadButton::Stick)}}},
+        {"Drop it", {{itemOf(key("Return")), itemOf(key("Space"))}, {itemOf(PadButton::A)}}},
+        {"Scroll the tray",
+         {{itemOf(key("PgUp")), itemOf(key("PgDn"))},
+          {itemOf(PadButton::LeftShoulder), itemOf(PadButton::RightShoulder)}}},
+    };
+    controlPlate(cr, 40, 650, kPageWidth - 80, 218, groups);
+    out.jpeg(c, "help_screen_desktop_1.jpg");
+}
+
+void paintDesktopFitPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
+    Canvas c(kPageWidth, kPageHeight);
+    cairo_t* cr = c.cr();
+    pageCard(cr, 2, "Cover every dark cell");
+    caption(cr, "Pieces can't overlap or touch the border", kPageWidth / 2.0, 160, 40, shade(palette::kBrown, 0.25));
+    fitExamples(cr, level, plan,
+                {.top = 205, .scale = 0.235, .badgeRadius = 32, .line1Y = 560, .line2Y = 600, .captionSize = 32});
+    caption(cr, "Fill them all to solve the level", kPageWidth / 2.0, 662, 38);
+    const std::vector<ControlGroup> groups = {
+        {"Put a carried piece back", {{itemOf(key("Esc")), joiner("/"), itemOf(PadButton::B)}}},
+        {"Lift a placed piece again",
+         {{itemOf(key("Return")), itemOf(key("Space")), joiner("/"), itemOf(PadButton::A)}}},
+    };
+    controlPlate(cr, 40, 712, kPageWidth - 80, 160, groups);
+    out.jpeg(c, "help_screen_desktop_2.jpg");
+}
+
+void paintDesktopStarsPage(AssetOutput& out, const trellimar::LevelLayout& level, const std::vector<Placement>& plan) {
+    Canvas c(kPageWidth, kPageHeight);
+    cairo_t* cr = c.cr();
+    pageCard(cr, 3, "Fewer moves earn more stars");
+    caption(cr, "Par = number of pieces", kPageWidth / 2.0, 160, 42, shade(palette::kBrown, 0.25));
+    starsPicture(cr, level, plan,
+                 {.boardX = 100,
+                  .boardY = 198,
+                  .boardScale = 0.255,
+                  .parY = 574,
+                  .parSize = 34,
+                  .firstRowY = 250,
+                  .rowStep = 100,
+                  .plateHeight = 84,
+                  .movesSize = 34,
+                  .starRadius = 25});
+    caption(cr, "Each solved level opens the next", 850, 574, 30, shade(palette::kBrown, 0.25));
+    constexpr double kPlateY = 656, kPlateH = 212, kSplit = 352;
+    caption(cr, "In a level", (40 + kSplit) / 2, 626, 28, shade(palette::kBrown, 0.25));
+    caption(cr, "In the menus", (kSplit + 16 + kPageWidth - 40) / 2, 626, 28, shade(palette::kBrown, 0.25));
+    const std::vector<ControlGroup> inLevel = {
+        {"Pause, then retry", {{itemOf(key("P")), itemOf(key("Esc"))}, {itemOf(PadButton::Start)}}},
+    };
+    controlPlate(cr, 40, kPlateY, kSplit - 40, kPlateH, inLevel);
+    const std::vector<ControlGroup> menus = {
+        {"Choose a button",
+         {{itemOf(key(KeyMark::Left)), itemOf(key(KeyMark::Up)), itemOf(key(KeyMark::Down)),
+           itemOf(key(KeyMark::Right))},
+          {itemOf(PadButton::DPad), joiner("or"), itemOf(PadButton::Stick)}}},
+        {"Press it", {{itemOf(key("Return")), itemOf(key("Space"))}, {itemOf(PadButton::A)}}},
+        {"Go back", {{itemOf(key("Esc"))}, {itemOf(PadButton::B)}}},
+    };
+    controlPlate(cr, kSplit + 16, kPlateY, kPageWidth - 40 - kSplit - 16, kPlateH, menus);
+    out.jpeg(c, "help_screen_desktop_3.jpg");
 }
 
 }  // namespace
@@ -363,6 +565,9 @@ void paintHelpPages(AssetOutput& out) {
     paintDragPage(out, level, plan);
     paintFitPage(out, level, plan);
     paintStarsPage(out, level, plan);
+    paintDesktopCarryPage(out, level, plan);
+    paintDesktopFitPage(out, level, plan);
+    paintDesktopStarsPage(out, level, plan);
     Canvas close(200, 200);
     roundButtonImage(close, palette::kBlue, Icon::Cross);
     out.png(close, "ipad_btn_home@2x.png");
