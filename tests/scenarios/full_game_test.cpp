@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
+#include "tests/support/level_results.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,12 +23,6 @@ std::string tapAt(float x, float y) {
     return line;
 }
 
-bool hasLayer(const nlohmann::json& d, const std::string& name) {
-    for (const auto& l : d.at("layers"))
-        if (l == name) return true;
-    return false;
-}
-
 // Plays the open level with its solution; returns the dump once the victory
 // overlay is up.
 nlohmann::json playLevel(GameSession& s, const PlayGeometry& g, int level) {
@@ -39,19 +33,6 @@ nlohmann::json playLevel(GameSession& s, const PlayGeometry& g, int level) {
     }
     s.wait(2.0);
     return s.dump();
-}
-
-void checkThreeStars(const nlohmann::json& d, int level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    EXPECT_EQ(d.at("scene"), "MyPlayArea");
-    EXPECT_TRUE(hasLayer(d, "VictoryScreen"));
-    EXPECT_EQ(d.at("state").at("WhichLevel"), level);
-    EXPECT_EQ(d.at("state").at("CountMoves"), int(solutionOf(level).size()));
-    const auto& store = d.at("store");
-    const std::string n = std::to_string(level);
-    EXPECT_EQ(store.value("LevelNo" + n, 0), 3);
-    EXPECT_EQ(store.value("ThreeStarLevelNo" + n, false), true);
-    EXPECT_EQ(store.value("UnlockLevel" + std::to_string(level + 1), false), true);
 }
 
 void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
@@ -73,7 +54,7 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
 
     for (int level = firstLevel; level <= lastLevel; ++level) {
         const nlohmann::json d = playLevel(s, g, level);
-        checkThreeStars(d, level);
+        expectThreeStars(d, level);
         if (::testing::Test::HasFailure()) return;
         if (level < 30) {
             s.send(tapAt(1024 * g.factorX, 386 * g.factorY));  // next level
@@ -97,14 +78,6 @@ void playEveryLevel(int width, int height, int firstLevel, int lastLevel) {
     EXPECT_EQ(unlocked, 30);
     EXPECT_EQ(threeStars, 30);
     EXPECT_EQ(s.finish(), 0);
-}
-
-// TRELLIMAR_PLAY_LEVELS=N stops after level N (the sanitizer pass plays a
-// few levels; the plain pass plays them all).
-int levelsToPlay() {
-    const char* env = std::getenv("TRELLIMAR_PLAY_LEVELS");
-    const int n = env ? std::atoi(env) : 30;
-    return n >= 1 && n <= 30 ? n : 30;
 }
 
 TEST(FullGame, EveryLevelToThreeStars) { playEveryLevel(1024, 768, 1, levelsToPlay()); }

@@ -3,10 +3,10 @@
 // once by touch and once by keys coming out the same.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/support/game_session.h"
+#include "tests/support/level_results.h"
 #include "tests/support/key_play.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
@@ -17,29 +17,6 @@ namespace {
 using eng::test::TempDir;
 
 constexpr int kW = 1024, kH = 768;
-
-bool hasLayer(const nlohmann::json& d, const std::string& name) {
-    for (const auto& l : d.at("layers"))
-        if (l == name) return true;
-    return false;
-}
-
-// The victory overlay is up, the moves are the par (one fit a piece), and
-// the store holds three stars and the next level's unlock.
-void checkThreeStars(const nlohmann::json& d, int level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    EXPECT_TRUE(hasLayer(d, "VictoryScreen"));
-    EXPECT_EQ(d.at("state").at("WhichLevel"), level);
-    EXPECT_EQ(d.at("state").at("CountMoves"), int(solutionOf(level).size()));
-    EXPECT_EQ(d.at("play").at("moveCount"), int(solutionOf(level).size()));
-    const auto& store = d.at("store");
-    const std::string n = std::to_string(level);
-    EXPECT_EQ(store.value("LevelNo" + n, 0), 3);
-    EXPECT_EQ(store.value("ThreeStarLevelNo" + n, false), true);
-    if (level < 30) {
-        EXPECT_EQ(store.value("UnlockLevel" + std::to_string(level + 1), false), true);
-    }
-}
 
 // From the splash through the menu and the level select into level 1,
 // pressing what the focus offers: play, then the newest open level.
@@ -65,7 +42,7 @@ void playFromTheSplash(Controls controls, int last) {
     for (int level = 1; level <= last; ++level) {
         const nlohmann::json d = player.solve(level);
         ASSERT_EQ(player.error, "") << "level " << level;
-        checkThreeStars(d, level);
+        expectThreeStars(d, level);
         if (::testing::Test::HasFailure()) return;
         if (level == 30) break;
         EXPECT_EQ(d.at("focus"), "nextButton");
@@ -88,12 +65,6 @@ void playFromTheSplash(Controls controls, int last) {
     EXPECT_EQ(s.finish(), 0);
 }
 
-int levelsToPlay() {
-    const char* env = std::getenv("TRELLIMAR_PLAY_LEVELS");
-    const int n = env ? std::atoi(env) : 30;
-    return n >= 1 && n <= 30 ? n : 30;
-}
-
 TEST(KeysGame, EveryLevelToThreeStarsByKeysAlone) { playFromTheSplash(Controls::Keys, levelsToPlay()); }
 
 TEST(PadGame, TheFirstTwoLevelsFromTheSplashAndTheLastByPadAlone) {
@@ -104,7 +75,7 @@ TEST(PadGame, TheFirstTwoLevelsFromTheSplashAndTheLastByPadAlone) {
     KeyPlayer player(s, Controls::Pad);
     const nlohmann::json d = player.solve(30);
     ASSERT_EQ(player.error, "");
-    checkThreeStars(d, 30);
+    expectThreeStars(d, 30);
     EXPECT_EQ(s.finish(), 0);
 }
 

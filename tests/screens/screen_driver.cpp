@@ -41,12 +41,6 @@ std::vector<std::string> openedUrls(const nlohmann::json& dump) {
     return urls;
 }
 
-bool hasLayer(const nlohmann::json& dump, const std::string& name) {
-    for (const auto& l : dump.at("layers"))
-        if (l == name) return true;
-    return false;
-}
-
 std::vector<nlohmann::json> spritesOf(const nlohmann::json& dump, const std::string& image) {
     return nodesWhere(dump, "frame", image);
 }

@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "game/state/screen_metrics.h"
 #include "tests/support/game_session.h"
+#include "tests/support/level_results.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,7 +74,6 @@ eng::Rect layoutAreaOf(int width, int height);
 // Host-bridge method names called from the index `from` on.
 std::vector<std::string> hostMethods(const nlohmann::json& dump, size_t from = 0);
 std::vector<std::string> openedUrls(const nlohmann::json& dump);
-bool hasLayer(const nlohmann::json& dump, const std::string& name);
 // Sprites showing the image (file or atlas frame name).
 std::vector<nlohmann::json> spritesOf(const nlohmann::json& dump, const std::string& image);
 const nlohmann::json& spriteOf(const nlohmann::json& dump, const std::string& image);
