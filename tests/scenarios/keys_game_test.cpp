@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tests/support/game_session.h"
-#include "tests/support/level_results.h"
 #include "tests/support/key_play.h"
+#include "tests/support/level_results.h"
 #include "tests/support/play_geometry.h"
 #include "tests/support/temp_dir.h"
 
