@@ -33,9 +33,9 @@ void openFirstLevel(GameSession& s, KeyPlayer& player) {
 }
 
 // Plays levels 1..last from the splash, each won, then next by its key.
-void playFromTheSplash(Controls controls, int last) {
+void playFromTheSplash(Controls controls, int last, int width = kW, int height = kH) {
     TempDir dir;
-    GameSession s(dir.path(), kW, kH);
+    GameSession s(dir.path(), width, height);
     KeyPlayer player(s, controls);
     openFirstLevel(s, player);
     if (::testing::Test::HasFatalFailure()) return;
@@ -66,6 +66,12 @@ void playFromTheSplash(Controls controls, int last) {
 }
 
 TEST(KeysGame, EveryLevelToThreeStarsByKeysAlone) { playFromTheSplash(Controls::Keys, levelsToPlay()); }
+
+// The design size, and a wide window where the factors differ per axis.
+TEST(KeysGame, TheFirstLevelsAtOtherWindowShapes) {
+    playFromTheSplash(Controls::Keys, 3, 2048, 1536);
+    playFromTheSplash(Controls::Keys, 3, 1920, 1080);
+}
 
 TEST(PadGame, TheFirstTwoLevelsFromTheSplashAndTheLastByPadAlone) {
     playFromTheSplash(Controls::Pad, 2);
