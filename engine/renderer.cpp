@@ -2,10 +2,10 @@
 // share a texture, a program and a blend function go out as one draw call
 // through one shared vertex buffer and a fixed index buffer; a custom command
 // or a group ends the batch in progress, so GL work happens in queue order.
-// The window's frame is drawn into the kept copy of the window, only where
-// it differs from the frame before (see frame_damage.h), each damaged
-// rectangle scissored and given only the quads that reach it: a quad that
-// misses a rectangle changes none of its pixels.
+// The window's frame is drawn again only where it differs from the frame
+// before (see frame_damage.h), over that frame where it is still held, each
+// damaged rectangle scissored and given only the quads that reach it: a quad
+// that misses a rectangle changes none of its pixels.
 #include "engine/renderer.h"
 
 #include <GLES2/gl2.h>
