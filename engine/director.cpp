@@ -1,8 +1,6 @@
 // The scene manager: the frame, scene changes and the shared services.
 #include "engine/director.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <limits>
 
@@ -40,13 +38,12 @@ struct Director::Impl {
     EventDispatcher events;
     mutable std::unique_ptr<Renderer> renderer;
     mutable std::unique_ptr<TextureCache> textures;
-    CustomCommand clear;
 
     AspectRange aspects;
     std::string backdropFile;
     RefPtr<Sprite> backdrop;
     bool backdropTried = false;
-    CustomCommand sceneView;  // the shown scene's viewport and projection
+    ViewCommand sceneView;  // the shown scene's viewport and projection
 
     Rect viewport() const;
     // Where a scene of this size is drawn in the window: whole pixels.
@@ -73,15 +70,7 @@ Director* Director::getInstance() {
     return director;
 }
 
-Director::Director() : impl_(std::make_unique<Impl>()) {
-    impl_->clear.func = [] {
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
-    impl_->clear.init(-std::numeric_limits<float>::max());
-}
+Director::Director() : impl_(std::make_unique<Impl>()) {}
 
 void Director::setRenderView(RenderView* view) { impl_->view = RefPtr<RenderView>(view); }
 RenderView* Director::getRenderView() const { return impl_->view.get(); }
@@ -213,7 +202,6 @@ void Director::Impl::drawBackdrop(Renderer& target, Size window) {
 
 void Director::drawScene() {
     Renderer& renderer = *getRenderer();
-    renderer.addCommand(&impl_->clear);
     Scene* shown = impl_->transition ? impl_->transition->shownScene() : impl_->running.get();
     const Size window = renderer.windowSize();
     const Size sceneSize = shown ? shown->getContentSize() : window;
@@ -223,16 +211,12 @@ void Director::drawScene() {
     // backdrop, no viewport of its own.
     if (rect != whole || sceneSize != window) {
         impl_->drawBackdrop(renderer, window);
-        impl_->sceneView.init(-std::numeric_limits<float>::max());
-        impl_->sceneView.func = [&renderer, rect, sceneSize] {
-            glViewport(GLint(rect.origin.x), GLint(rect.origin.y), GLsizei(rect.size.width), GLsizei(rect.size.height));
-            renderer.setProjection(sceneSize.width, sceneSize.height);
-        };
+        impl_->sceneView.init(-std::numeric_limits<float>::max(), rect, sceneSize);
         renderer.addCommand(&impl_->sceneView);
     }
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);
     if (impl_->transition) impl_->transition->drawCover(renderer, sceneSize);
-    renderer.render();
+    renderer.renderFrame();
 }
 
 long Director::frameCount() const { return impl_->frames; }

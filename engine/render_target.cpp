@@ -88,6 +88,13 @@ void RenderTarget::beginWithClearRect(Renderer& renderer, Color4F clear, int x, 
 }
 
 void RenderTarget::queueBegin(Renderer& renderer, Color4F clear, bool scissored, int x, int y, int width, int height) {
+    if (window_) {
+        // The next frame must draw again what the clear and the draws here reach.
+        if (scissored)
+            renderer.windowScratched(x, y, width, height);
+        else
+            renderer.windowScratched(0, 0, width_, height_);
+    }
     beginCommand_.init(0);
     beginCommand_.func = [this, &renderer, clear, scissored, x, y, width, height] {
         GLint fbo = 0;
@@ -109,7 +116,10 @@ void RenderTarget::queueBegin(Renderer& renderer, Color4F clear, bool scissored,
         if (scissored) glDisable(GL_SCISSOR_TEST);
     };
     renderer.addCommand(&beginCommand_);
-    renderer.pushGroup(0);
+    if (window_)
+        renderer.pushWindowScratchGroup(width_, height_);
+    else
+        renderer.pushGroup(0);
 }
 
 void RenderTarget::end(Renderer& renderer) {

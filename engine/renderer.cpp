@@ -2,6 +2,10 @@
 // share a texture, a program and a blend function go out as one draw call
 // through one shared vertex buffer and a fixed index buffer; a custom command
 // or a group ends the batch in progress, so GL work happens in queue order.
+// The window's frame is drawn again only where it differs from the frame
+// before (see frame_damage.h), over that frame where it is still held, each
+// damaged rectangle scissored and given only the quads that reach it: a quad
+// that misses a rectangle changes none of its pixels.
 #include "engine/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -10,15 +14,18 @@
 #include <cstddef>
 #include <deque>
 
+#include "engine/frame_damage.h"
 #include "engine/gl_context_serial.h"
 #include "engine/log.h"
 #include "engine/shader_program.h"
 #include "engine/texture.h"
+#include "engine/window_copy.h"
 
 namespace eng {
 
 const BlendFunc BlendFunc::kPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 const BlendFunc BlendFunc::kAdditive{GL_SRC_ALPHA, GL_ONE};
+const BlendFunc BlendFunc::kOpaque{GL_ONE, GL_ZERO};
 
 void QuadCommand::init(float globalOrder, Texture2D* texture, ShaderProgram* program, BlendFunc blend,
                        const Quad* quads, size_t count) {
@@ -38,19 +45,40 @@ constexpr float kDepthRange = 1024;
 
 class GroupCommand : public RenderCommand {
 public:
-    GroupCommand(float globalOrder, size_t queue) : RenderCommand(Type::Group), queue_(queue) {
+    GroupCommand(float globalOrder, size_t queue, Size scratch)
+        : RenderCommand(Type::Group), queue_(queue), scratch_(scratch) {
         globalOrder_ = globalOrder;
     }
     size_t queue() const { return queue_; }
+    // The size of the window's framebuffer its commands borrow; zero when
+    // they draw elsewhere.
+    Size scratch() const { return scratch_; }
 
 private:
     size_t queue_;
+    Size scratch_;
 };
 
 using Queue = std::vector<RenderCommand*>;
 
-bool sameBatch(const QuadCommand& a, const QuadCommand& b) {
-    return a.texture() == b.texture() && a.program() == b.program() && a.blend() == b.blend();
+// The queues of one render(), taken out of the renderer.
+struct TakenQueues {
+    std::vector<Queue> queues;
+    std::deque<GroupCommand> groups;
+};
+
+// What one draw call shares.
+struct BatchKey {
+    GLuint texture = 0;
+    ShaderProgram* program = nullptr;
+    BlendFunc blend = BlendFunc::kPremultiplied;
+    bool operator==(const BatchKey&) const = default;
+};
+
+void sortByGlobalOrder(Queue& commands) {
+    std::stable_sort(commands.begin(), commands.end(), [](const RenderCommand* a, const RenderCommand* b) {
+        return a->globalOrder() < b->globalOrder();
+    });
 }
 
 }  // namespace
@@ -73,14 +101,35 @@ struct Renderer::Impl {
 
     // The batch being gathered.
     std::vector<Quad> batch;
-    const QuadCommand* batchKey = nullptr;
+    BatchKey batchKey;
     int drawCalls = 0;
     int lastDrawCalls = 0;
 
+    // The window's frame: what the last one drew, whether it can be
+    // compared, and where it is still held.
+    std::vector<FrameDraw> lastFrame;
+    bool lastFrameValid = false;
+    unsigned contextSerial = 0;
+    bool windowHoldsLastFrame = false;
+    WindowCopy copy;
+    bool copyHoldsLastFrame = false;
+    // The parts of the window drawn into since the last frame (scratch
+    // work), and the size of the scratch group being run (zero outside one).
+    std::vector<PixelRect> scratched;
+    Size scratchSize;
+
+    TakenQueues take();
     void ensureGLObjects();
     void execute(std::vector<Queue>& all, size_t queue);
+    BatchKey keyOf(const QuadCommand& command) const;
     void add(const QuadCommand& command);
+    void add(const BatchKey& key, const Quad& quad);
     void flush();
+    void applyView(Rect viewport, Size size);
+    // The frame's draws, or false when it holds one that cannot be compared.
+    bool describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<BatchKey>& keys) const;
+    void drawIn(const std::vector<FrameDraw>& draws, const std::vector<BatchKey>& keys, const PixelRect& rect);
+    void showCopy();
 };
 
 void Renderer::Impl::ensureGLObjects() {
@@ -103,18 +152,34 @@ void Renderer::Impl::ensureGLObjects() {
     white = Texture2D::createFromRGBA(texel, 1, 1);
 }
 
+BatchKey Renderer::Impl::keyOf(const QuadCommand& command) const {
+    return BatchKey{command.texture() ? command.texture()->glName() : white->glName(),
+                    command.program() ? command.program() : ShaderProgram::standardSprite(), command.blend()};
+}
+
 void Renderer::Impl::add(const QuadCommand& command) {
     if (command.quads().empty()) return;
-    if (batchKey && !sameBatch(*batchKey, command)) flush();
-    batchKey = &command;
+    if (scratchSize.width > 0) {
+        const Rect area(0, 0, scratchSize.width, scratchSize.height);
+        for (const Quad& quad : command.quads())
+            scratched.push_back(pixelBox(quad, area, scratchSize, int(windowSize.width), int(windowSize.height)));
+    }
+    const BatchKey key = keyOf(command);
+    if (!batch.empty() && !(batchKey == key)) flush();
+    batchKey = key;
     batch.insert(batch.end(), command.quads().begin(), command.quads().end());
 }
 
+void Renderer::Impl::add(const BatchKey& key, const Quad& quad) {
+    if (!batch.empty() && !(batchKey == key)) flush();
+    batchKey = key;
+    batch.push_back(quad);
+}
+
 void Renderer::Impl::flush() {
-    if (!batchKey) return;
-    ShaderProgram* program = batchKey->program() ? batchKey->program() : ShaderProgram::standardSprite();
-    Texture2D* texture = batchKey->texture() ? batchKey->texture() : white.get();
-    const BlendFunc blend = batchKey->blend();
+    if (batch.empty()) return;
+    ShaderProgram* program = batchKey.program;
+    const BlendFunc blend = batchKey.blend;
 
     program->use();
     const float w = projection.width > 0 ? projection.width : 1;
@@ -123,9 +188,13 @@ void Renderer::Impl::flush() {
     const GLfloat matrix[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1 / kDepthRange, 0, -1, -1, 0, 1};
     glUniformMatrix4fv(program->uniformLocation("u_projection"), 1, GL_FALSE, matrix);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture->glName());
-    glEnable(GL_BLEND);
-    glBlendFunc(blend.src, blend.dst);
+    glBindTexture(GL_TEXTURE_2D, batchKey.texture);
+    if (blend == BlendFunc::kOpaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -144,14 +213,17 @@ void Renderer::Impl::flush() {
         ++drawCalls;
     }
     batch.clear();
-    batchKey = nullptr;
+}
+
+void Renderer::Impl::applyView(Rect viewport, Size size) {
+    glViewport(GLint(viewport.origin.x), GLint(viewport.origin.y), GLsizei(viewport.size.width),
+               GLsizei(viewport.size.height));
+    projection = size;
 }
 
 void Renderer::Impl::execute(std::vector<Queue>& all, size_t queue) {
     Queue& commands = all[queue];
-    std::stable_sort(commands.begin(), commands.end(), [](const RenderCommand* a, const RenderCommand* b) {
-        return a->globalOrder() < b->globalOrder();
-    });
+    sortByGlobalOrder(commands);
     for (RenderCommand* command : commands) {
         switch (command->type()) {
             case RenderCommand::Type::Quads:
@@ -163,12 +235,84 @@ void Renderer::Impl::execute(std::vector<Queue>& all, size_t queue) {
                 if (custom->func) custom->func();
                 break;
             }
-            case RenderCommand::Type::Group:
+            case RenderCommand::Type::Group: {
                 flush();
-                execute(all, static_cast<GroupCommand*>(command)->queue());
+                const auto* group = static_cast<GroupCommand*>(command);
+                const Size outer = scratchSize;
+                if (group->scratch().width > 0) scratchSize = group->scratch();
+                execute(all, group->queue());
+                scratchSize = outer;
                 break;
+            }
+            case RenderCommand::Type::View: {
+                flush();
+                const auto* view = static_cast<const ViewCommand*>(command);
+                applyView(view->viewport(), view->projection());
+                break;
+            }
         }
     }
+    flush();
+}
+
+bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<BatchKey>& keys) const {
+    const int width = int(windowSize.width), height = int(windowSize.height);
+    Rect viewport(0, 0, windowSize.width, windowSize.height);
+    Size size = windowSize;
+    for (const RenderCommand* command : frame) {
+        if (command->type() == RenderCommand::Type::View) {
+            const auto* view = static_cast<const ViewCommand*>(command);
+            viewport = view->viewport();
+            size = view->projection();
+            FrameDraw& draw = draws.emplace_back();
+            draw.view = true;
+            draw.viewport = viewport;
+            draw.projection = size;
+            keys.emplace_back();
+            continue;
+        }
+        if (command->type() != RenderCommand::Type::Quads) return false;
+        const auto* quads = static_cast<const QuadCommand*>(command);
+        // Another program may hold uniforms of its own that no comparison sees.
+        if (quads->program() && quads->program() != ShaderProgram::standardSprite()) return false;
+        if (quads->quads().empty()) continue;
+        FrameDraw& draw = draws.emplace_back();
+        draw.texture = quads->texture() ? quads->texture()->serial() : 0;
+        draw.blend = quads->blend();
+        draw.quads = quads->quads();
+        draw.boxes.reserve(draw.quads.size());
+        for (const Quad& quad : draw.quads) draw.boxes.push_back(pixelBox(quad, viewport, size, width, height));
+        keys.push_back(keyOf(*quads));
+    }
+    return true;
+}
+
+void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vector<BatchKey>& keys,
+                            const PixelRect& rect) {
+    glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyView(Rect(0, 0, windowSize.width, windowSize.height), windowSize);
+    for (size_t d = 0; d < draws.size(); ++d) {
+        const FrameDraw& draw = draws[d];
+        if (draw.view) {
+            flush();
+            applyView(draw.viewport, draw.projection);
+            continue;
+        }
+        for (size_t q = 0; q < draw.quads.size(); ++q)
+            if (draw.boxes[q].intersects(rect)) add(keys[d], draw.quads[q]);
+    }
+    flush();
+}
+
+void Renderer::Impl::showCopy() {
+    const float w = windowSize.width, h = windowSize.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+    applyView(Rect(0, 0, w, h), windowSize);
+    // The copy's rows run bottom to top, as the window's do.
+    const Vertex bl{0, 0, 0, 255, 255, 255, 255, 0, 0}, br{w, 0, 0, 255, 255, 255, 255, 1, 0};
+    const Vertex tl{0, h, 0, 255, 255, 255, 255, 0, 1}, tr{w, h, 0, 255, 255, 255, 255, 1, 1};
+    add(BatchKey{copy.texture(), ShaderProgram::standardSprite(), BlendFunc::kOpaque}, Quad{bl, br, tl, tr});
     flush();
 }
 
@@ -186,7 +330,15 @@ void Renderer::addCommand(RenderCommand* command) { impl_->queues[impl_->open.ba
 void Renderer::pushGroup(float globalOrder) {
     const size_t queue = impl_->queues.size();
     impl_->queues.emplace_back();
-    impl_->groups.emplace_back(globalOrder, queue);
+    impl_->groups.emplace_back(globalOrder, queue, Size());
+    addCommand(&impl_->groups.back());
+    impl_->open.push_back(queue);
+}
+
+void Renderer::pushWindowScratchGroup(int width, int height) {
+    const size_t queue = impl_->queues.size();
+    impl_->queues.emplace_back();
+    impl_->groups.emplace_back(0, queue, Size(float(std::max(width, 1)), float(std::max(height, 1))));
     addCommand(&impl_->groups.back());
     impl_->open.push_back(queue);
 }
@@ -201,17 +353,21 @@ void Renderer::popGroup() {
 
 bool Renderer::drawingToWindow() const { return impl_->open.size() == 1; }
 
-void Renderer::render() {
-    if (impl_->open.size() > 1) logError("renderer: render() with a group still open; it is drawn as it stands");
+TakenQueues Renderer::Impl::take() {
+    if (open.size() > 1) logError("renderer: render() with a group still open; it is drawn as it stands");
     // Take the queues out first: a callback that queues more work (or a
     // pixel test run from inside a callback) starts a fresh set.
-    std::vector<Queue> queues = std::move(impl_->queues);
-    std::deque<GroupCommand> groups = std::move(impl_->groups);
-    impl_->queues.assign(1, {});
-    impl_->groups.clear();
-    impl_->open.assign(1, 0);
+    TakenQueues taken{std::move(queues), std::move(groups)};
+    queues.assign(1, {});
+    groups.clear();
+    open.assign(1, 0);
+    ensureGLObjects();
+    return taken;
+}
 
-    impl_->ensureGLObjects();
+void Renderer::render() {
+    TakenQueues taken = impl_->take();
+    std::vector<Queue>& queues = taken.queues;
     impl_->drawCalls = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->windowFramebuffer);
     glViewport(0, 0, GLsizei(impl_->windowSize.width), GLsizei(impl_->windowSize.height));
@@ -222,9 +378,68 @@ void Renderer::render() {
     impl_->lastDrawCalls = impl_->drawCalls;
 }
 
+void Renderer::renderFrame() {
+    TakenQueues taken = impl_->take();
+    Impl& r = *impl_;
+    r.drawCalls = 0;
+    const int width = int(r.windowSize.width), height = int(r.windowSize.height);
+    Queue& frame = taken.queues[0];
+    sortByGlobalOrder(frame);
+    std::vector<FrameDraw> draws;
+    std::vector<BatchKey> keys;
+    const bool comparable = r.describe(frame, draws, keys);
+
+    // Straight into a window that keeps its pixels; else into the copy,
+    // which keeps them for it.
+    const bool direct = r.windowHoldsLastFrame;
+    bool againstLast = r.lastFrameValid && r.contextSerial == glContextSerial();
+    if (direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.windowFramebuffer);
+    } else {
+        againstLast = r.copy.keep(width, height) && r.copyHoldsLastFrame && againstLast;
+        glBindFramebuffer(GL_FRAMEBUFFER, r.copy.framebuffer());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Whatever a pixel test left behind must not mask the frame.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    if (comparable) {
+        const PixelRect window{0, 0, width, height};
+        // The copy is no one's scratch.
+        if (!direct) r.scratched.clear();
+        const std::vector<PixelRect> rects =
+            againstLast ? damagedRects(r.lastFrame, draws, r.scratched, width, height) : std::vector<PixelRect>{window};
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& rect : rects) r.drawIn(draws, keys, rect);
+        glDisable(GL_SCISSOR_TEST);
+        r.lastFrame = std::move(draws);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        r.applyView(Rect(0, 0, r.windowSize.width, r.windowSize.height), r.windowSize);
+        r.execute(taken.queues, 0);
+        r.lastFrame.clear();
+    }
+    r.lastFrameValid = comparable;
+    r.contextSerial = glContextSerial();
+    r.copyHoldsLastFrame = !direct;
+    r.scratched.clear();
+    if (!direct) r.showCopy();
+    r.lastDrawCalls = r.drawCalls;
+}
+
 void Renderer::setWindowFramebuffer(unsigned framebuffer, int width, int height) {
     impl_->windowFramebuffer = framebuffer;
     impl_->windowSize = Size(float(width), float(height));
+    // A framebuffer made again, even at its old size, holds nothing.
+    impl_->lastFrameValid = false;
+}
+
+void Renderer::setWindowHoldsLastFrame(bool holds) { impl_->windowHoldsLastFrame = holds; }
+
+void Renderer::windowScratched(int x, int y, int width, int height) {
+    impl_->scratched.push_back(PixelRect{x, y, x + width, y + height});
 }
 
 unsigned Renderer::windowFramebuffer() const { return impl_->windowFramebuffer; }

@@ -31,6 +31,7 @@ struct BlendFunc {
     uint32_t dst;
     static const BlendFunc kPremultiplied;  // ONE, ONE_MINUS_SRC_ALPHA
     static const BlendFunc kAdditive;       // SRC_ALPHA, ONE
+    static const BlendFunc kOpaque;         // ONE, ZERO: drawn with blending off
     bool operator==(const BlendFunc&) const = default;
 };
 
@@ -47,7 +48,7 @@ struct Quad {
 
 class RenderCommand {
 public:
-    enum class Type { Quads, Custom, Group };
+    enum class Type { Quads, Custom, Group, View };
     virtual ~RenderCommand() = default;
     Type type() const { return type_; }
     float globalOrder() const { return globalOrder_; }
@@ -86,6 +87,24 @@ public:
     std::function<void()> func;
 };
 
+// Sets the viewport (window pixels) and the projection (its size in world
+// pixels) for the draws that follow.
+class ViewCommand : public RenderCommand {
+public:
+    ViewCommand() : RenderCommand(Type::View) {}
+    void init(float globalOrder, Rect viewport, Size projection) {
+        globalOrder_ = globalOrder;
+        viewport_ = viewport;
+        projection_ = projection;
+    }
+    Rect viewport() const { return viewport_; }
+    Size projection() const { return projection_; }
+
+private:
+    Rect viewport_;
+    Size projection_;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -97,6 +116,11 @@ public:
     // Starts a nested queue (used by render targets); popGroup closes it and
     // places it in the enclosing queue at the given global order.
     void pushGroup(float globalOrder = 0);
+    // As pushGroup, for commands that draw into the bottom-left width x
+    // height of the window's framebuffer between frames (scratch work
+    // borrowing it), through a viewport and projection of that size: the
+    // next frame draws again whatever they reach.
+    void pushWindowScratchGroup(int width, int height);
     void popGroup();
     // Whether commands added now go to the window (no group open).
     bool drawingToWindow() const;
@@ -105,11 +129,26 @@ public:
     // start on the window framebuffer with the window's viewport and
     // projection. Commands added while it runs wait for the next render().
     void render();
+    // As render(), for the window's frame, onto black: only the pixels that
+    // this frame's changes can reach are drawn again over the last frame,
+    // where that frame is still held (the window's framebuffer when it keeps
+    // its pixels, else a copy of the window kept here, shown whole after).
+    // Every pixel comes out as render() after a clear to black gives it. A
+    // frame with a custom command, a group or a program other than the
+    // standard one is drawn whole.
+    void renderFrame();
 
     // The framebuffer and size that draws go to when no render target is
     // active (the window, or the headless back end's window framebuffer).
     void setWindowFramebuffer(unsigned framebuffer, int width, int height);
     unsigned windowFramebuffer() const;
+    // Whether the window's framebuffer still holds the last frame when the
+    // next one starts (a framebuffer object does; a swapped window does when
+    // its back buffer's age is 1). Not unless told.
+    void setWindowHoldsLastFrame(bool holds);
+    // A rectangle of the window's framebuffer (pixels, origin bottom-left)
+    // was drawn into since the last frame, outside of any command.
+    void windowScratched(int x, int y, int width, int height);
     Size windowSize() const;
 
     // Orthographic projection for a drawing area of the given size in pixels

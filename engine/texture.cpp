@@ -83,7 +83,11 @@ void trimTransparentBorder(Texture2D::Prepared& p) {
 
 }  // namespace
 
-Texture2D::Texture2D() { ++g_live; }
+Texture2D::Texture2D() {
+    static uint64_t made = 0;
+    serial_ = ++made;
+    ++g_live;
+}
 
 Texture2D::~Texture2D() {
     --g_live;

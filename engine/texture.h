@@ -46,6 +46,9 @@ public:
     static int liveCount();
 
     unsigned glName() const { return name_; }
+    // Distinct for every texture the process makes, so that a texture made
+    // where a freed one lived is never taken for it.
+    uint64_t serial() const { return serial_; }
     // The stored texels.
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -70,6 +73,7 @@ private:
     int trimLeft_ = 0;
     int trimTop_ = 0;
     std::string path_;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace eng

@@ -81,8 +81,13 @@ public:
     virtual void makeCurrent() = 0;
     // Shows the frame (no-op headless).
     virtual void swap() = 0;
+    // Whether swap() was asked to wait for the display's refresh (vsync).
+    virtual bool swapWaitsForDisplay() const { return false; }
     // The framebuffer that stands for the window (0 for a real window).
     virtual unsigned windowFramebuffer() const = 0;
+    // Whether that framebuffer still holds the frame last drawn into it, so
+    // that the next frame need only draw what changed.
+    virtual bool holdsLastFrame() { return false; }
     // Headless only: gives the window framebuffer a new size; false when the
     // back end cannot resize.
     virtual bool resizeWindow(int width, int height) { return false; }

@@ -84,6 +84,7 @@ public:
     void makeCurrent() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
     void swap() override {}
     unsigned windowFramebuffer() const override { return framebuffer_; }
+    bool holdsLastFrame() override { return true; }
 
     bool resizeWindow(int width, int height) override {
         makeCurrent();

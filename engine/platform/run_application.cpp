@@ -92,6 +92,7 @@ int runApplication(Application& app, const RunOptions& options) {
     RenderView::setSurfaceSize(context->width(), context->height());
     Director* director = Director::getInstance();
     director->getRenderer()->setWindowFramebuffer(context->windowFramebuffer(), context->width(), context->height());
+    director->getRenderer()->setWindowHoldsLastFrame(context->holdsLastFrame());
     AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
     AudioEngine::getInstance()->setMode(options.headless ? AudioEngine::Mode::Record : AudioEngine::Mode::Device);
     AudioEngine::getInstance()->setMuted(options.mute);

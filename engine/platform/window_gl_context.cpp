@@ -123,7 +123,8 @@ public:
             return false;
         }
         makeCurrent();
-        if (SDL_GL_SetSwapInterval(1) != 0) logDebug("no vsync for this window");
+        swapWaits_ = SDL_GL_SetSwapInterval(1) == 0;
+        if (!swapWaits_) logDebug("no vsync for this window");
         SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
         if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
@@ -139,6 +140,7 @@ public:
 
     void makeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
     void swap() override { SDL_GL_SwapWindow(window_); }
+    bool swapWaitsForDisplay() const override { return swapWaits_; }
     unsigned windowFramebuffer() const override { return 0; }
 
     std::vector<WindowEvent> pollEvents() override {
@@ -298,6 +300,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+    bool swapWaits_ = false;
     std::unique_ptr<WindowPads> pads_;
     bool fingerDown_ = false;
     bool background_ = false;

@@ -2,8 +2,9 @@
 // touch down, motion with the button held a move, the release an up (also
 // outside the window, which the back end captures). Keys and the wheel go to
 // the dispatcher as they come; it keeps them from the scene while the finger
-// is down. Logic advances a fixed 1/60 s per frame, paced to real time;
-// minimising stops the frame loop as going to the background does on a phone.
+// is down. Logic advances a fixed 1/60 s per frame, paced to real time: by
+// the swap when it waits for the display, else by sleeping; minimising stops
+// the frame loop as going to the background does on a phone.
 // A resized window is drawn at its new size at once.
 #include "engine/platform/window_loop.h"
 
@@ -123,10 +124,18 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                              ms(Clock::now() - logicEnd));
             }
         }
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        next += step;
         const auto now = Clock::now();
-        if (next > now)
-            std::this_thread::sleep_until(next);
+        // A swap that waits for the display already paced this frame: a sleep
+        // to the clock's deadline on top of it would land past the next
+        // refresh whenever the display's clock runs a little ahead of ours,
+        // and that frame would wait a whole refresh more. Sleep only when
+        // a frame ahead of the clock (the swap did not wait after all, or
+        // the display refreshes faster than the game steps).
+        const auto wake = context.swapWaitsForDisplay() ? next - step : next;
+        if (wake > now)
+            std::this_thread::sleep_until(wake);
         else if (now - next > std::chrono::milliseconds(250))
             next = now;  // fell far behind: do not race to catch up
     }

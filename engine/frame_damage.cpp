@@ -1,0 +1,94 @@
+// The damage between two frames, gathered on a grid of tiles and handed out
+// as few rectangles: each row's runs of damaged tiles, a run grown upwards
+// while the row above holds the same run.
+#include "engine/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+bool FrameDraw::sameDrawing(const FrameDraw& other) const {
+    if (view != other.view) return false;
+    if (view) return viewport == other.viewport && projection == other.projection;
+    // Byte for byte: equal bytes give equal pixels, and a -0 for a 0 only
+    // costs a redraw.
+    return texture == other.texture && blend == other.blend && quads.size() == other.quads.size() &&
+           std::memcmp(quads.data(), other.quads.data(), quads.size() * sizeof(Quad)) == 0;
+}
+
+PixelRect pixelBox(const Quad& quad, const Rect& viewport, Size projection, int width, int height) {
+    const PixelRect window{0, 0, width, height};
+    if (projection.width <= 0 || projection.height <= 0) return window;
+    const float sx = viewport.size.width / projection.width, sy = viewport.size.height / projection.height;
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        const float x = viewport.origin.x + v->x * sx, y = viewport.origin.y + v->y * sy;
+        if (!std::isfinite(x) || !std::isfinite(y)) return window;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // A pixel is drawn when its centre is inside; one more all round leaves
+    // room for the rasteriser's rounding.
+    const auto clampX = [&](float x) { return int(std::clamp(x, 0.0f, float(width))); };
+    const auto clampY = [&](float y) { return int(std::clamp(y, 0.0f, float(height))); };
+    return PixelRect{clampX(std::floor(minX) - 1), clampY(std::floor(minY) - 1), clampX(std::ceil(maxX) + 1),
+                     clampY(std::ceil(maxY) + 1)};
+}
+
+std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
+                                    const std::vector<PixelRect>& drawnOver, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const int columns = (width + kDamageTile - 1) / kDamageTile, rows = (height + kDamageTile - 1) / kDamageTile;
+    std::vector<char> damaged(size_t(columns) * size_t(rows), 0);
+    const auto mark = [&](const std::vector<PixelRect>& boxes) {
+        for (PixelRect box : boxes) {
+            box =
+                PixelRect{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
+            if (box.empty()) continue;
+            for (int row = box.y0 / kDamageTile; row <= (box.y1 - 1) / kDamageTile; ++row)
+                std::fill_n(damaged.begin() + ptrdiff_t(row * columns + box.x0 / kDamageTile),
+                            (box.x1 - 1) / kDamageTile - box.x0 / kDamageTile + 1, 1);
+        }
+    };
+    mark(drawnOver);
+    const size_t count = std::max(before.size(), now.size());
+    for (size_t i = 0; i < count; ++i) {
+        const FrameDraw* was = i < before.size() ? &before[i] : nullptr;
+        const FrameDraw* is = i < now.size() ? &now[i] : nullptr;
+        if (was && is && was->sameDrawing(*is)) continue;
+        if ((was && was->view) || (is && is->view)) return {PixelRect{0, 0, width, height}};
+        if (was) mark(was->boxes);
+        if (is) mark(is->boxes);
+    }
+
+    std::vector<PixelRect> rects;
+    std::vector<size_t> open, stillOpen;  // rects that reach the row below this one
+    for (int row = 0; row < rows; ++row) {
+        stillOpen.clear();
+        const int y0 = row * kDamageTile, y1 = std::min(height, y0 + kDamageTile);
+        for (int column = 0; column < columns;) {
+            if (!damaged[size_t(row * columns + column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && damaged[size_t(row * columns + column)]) ++column;
+            const int x0 = first * kDamageTile, x1 = std::min(width, column * kDamageTile);
+            const auto same = std::find_if(open.begin(), open.end(),
+                                           [&](size_t r) { return rects[r].x0 == x0 && rects[r].x1 == x1; });
+            if (same != open.end()) {
+                rects[*same].y1 = y1;
+                stillOpen.push_back(*same);
+            } else {
+                stillOpen.push_back(rects.size());
+                rects.push_back(PixelRect{x0, y0, x1, y1});
+            }
+        }
+        open.swap(stillOpen);
+    }
+    return rects;
+}
+
+}  // namespace eng

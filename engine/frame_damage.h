@@ -1,0 +1,51 @@
+// Which pixels of the window a frame must draw again, given what the frame
+// before drew. A frame is its list of draws in drawing order. Where the two
+// lists hold the same draw at the same place, every pixel outside the boxes
+// of the draws that differ is reached by the same draws in the same order as
+// before, so it keeps the colour it had; only those boxes, before and after,
+// need drawing again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "math.h"
+#include "renderer.h"
+
+namespace eng {
+
+// Whole window pixels, x0 and y0 included, x1 and y1 not; origin bottom-left.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// One draw of a frame: quads of one texture and blend function, or a change
+// of the viewport and projection that the draws after it go through.
+struct FrameDraw {
+    bool view = false;
+    uint64_t texture = 0;  // Texture2D::serial(), 0 for none
+    BlendFunc blend = BlendFunc::kPremultiplied;
+    std::vector<Quad> quads;
+    std::vector<PixelRect> boxes;  // one a quad: every pixel it can reach
+    Rect viewport;                 // a view's, in window pixels
+    Size projection;
+
+    bool sameDrawing(const FrameDraw& other) const;
+};
+
+// The pixels a quad can reach when its world space is drawn through the
+// viewport with that projection, within a window of the given size.
+PixelRect pixelBox(const Quad& quad, const Rect& viewport, Size projection, int width, int height);
+
+// Rectangles covering every pixel that must be drawn again, none
+// overlapping, made of square tiles of kDamageTile pixels (clipped to the
+// window), the pixels drawn over since the frame before among them. A view
+// that differs redraws the whole window.
+constexpr int kDamageTile = 32;
+std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
+                                    const std::vector<PixelRect>& drawnOver, int width, int height);
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+// A copy of the window kept between frames: an RGBA8 texture of the
+// window's size in a framebuffer of its own, which the window's frame draws
+// into and then shows whole. Unlike the window's own buffer, whose contents
+// a swap or a pixel test's scratch work leaves undefined, it still holds
+// the last frame when the next one starts.
+#pragma once
+
+namespace eng {
+
+class WindowCopy {
+public:
+    WindowCopy() = default;
+    WindowCopy(const WindowCopy&) = delete;
+    WindowCopy& operator=(const WindowCopy&) = delete;
+    ~WindowCopy();
+
+    // Makes the copy at this size in the current GL context, unless it is
+    // there already. True when it was: it still holds the last frame.
+    bool keep(int width, int height);
+
+    unsigned framebuffer() const { return fbo_; }
+    unsigned texture() const { return texture_; }
+
+private:
+    void release();
+
+    unsigned fbo_ = 0, texture_ = 0;
+    int width_ = 0, height_ = 0;
+    unsigned contextSerial_ = 0;
+};
+
+}  // namespace eng

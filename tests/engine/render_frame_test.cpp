@@ -1,0 +1,134 @@
+// The window's frame drawn over the last one gives every pixel a whole
+// redraw onto black gives it: over frames where quads move, change colour,
+// texture and blend, come and go and change places, with scratch work drawn
+// into the window between frames, straight into a window that keeps its
+// pixels and through the kept copy of one that does not.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "engine/platform/gl_context.h"
+#include "engine/render_target.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "tests/support/gl_test_env.h"
+
+namespace eng {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+struct Piece {
+    int texture = 0;
+    Rect where;
+    Color4B colour;
+    BlendFunc blend = BlendFunc::kPremultiplied;
+};
+
+class RenderFrameTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        GLContext& context = test::ensureHeadlessGL(kWidth, kHeight);
+        context_ = &context;
+        renderer_.setWindowFramebuffer(context.windowFramebuffer(), kWidth, kHeight);
+        renderer_.setWindowHoldsLastFrame(GetParam());
+        for (int t = 0; t < 3; ++t) {
+            std::vector<uint8_t> rgba;
+            for (int i = 0; i < 16; ++i)
+                rgba.insert(rgba.end(), {uint8_t(40 * t + 13 * i), uint8_t(200 - 11 * i), uint8_t(90 * t),
+                                         uint8_t(i % 3 ? 255 : 120)});
+            textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 4, 4));
+        }
+        reference_ = RenderTarget::create(kWidth, kHeight);
+    }
+
+    void queue(const std::vector<Piece>& pieces) {
+        for (const Piece& p : pieces) {
+            const Quad q = test::quadAt(p.where, p.colour);
+            commands_.emplace_back().init(0, textures_[size_t(p.texture)].get(), nullptr, p.blend, &q, 1);
+            renderer_.addCommand(&commands_.back());
+        }
+    }
+
+    std::vector<uint8_t> drawnWhole(const std::vector<Piece>& pieces) {
+        reference_->beginWithClear(renderer_, Color4F{0, 0, 0, 1});
+        queue(pieces);
+        reference_->end(renderer_);
+        renderer_.render();
+        return reference_->readPixels(0, 0, kWidth, kHeight);
+    }
+
+    // Scratch work of the kind a pixel test does in the window between frames.
+    void scribble(std::mt19937& random) {
+        RefPtr<RenderTarget> scratch = RenderTarget::overWindow(renderer_, 100, 80);
+        ASSERT_TRUE(scratch);
+        scratch->beginWithClearRect(renderer_, Color4F{1, 0, 0, 1}, int(random() % 50), int(random() % 40), 30, 20);
+        queue({Piece{0, Rect(float(random() % 90), float(random() % 70), 30, 30), Color4B{0, 0, 255, 255}}});
+        scratch->end(renderer_);
+        renderer_.render();
+    }
+
+    GLContext* context_ = nullptr;
+    Renderer renderer_;
+    std::vector<RefPtr<Texture2D>> textures_;
+    RefPtr<RenderTarget> reference_;
+    std::deque<QuadCommand> commands_;
+};
+
+TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
+    std::mt19937 random(7);
+    const auto any = [&](int n) { return int(random() % unsigned(n)); };
+    const auto somewhere = [&] {
+        return Rect(float(any(200) - 20) + 0.25f * float(any(4)), float(any(150) - 15) + 0.5f * float(any(2)),
+                    float(4 + any(60)) * 0.9f, float(4 + any(50)) * 1.1f);
+    };
+    std::vector<Piece> pieces{{0, Rect(0, 0, kWidth, kHeight), Color4B{255, 255, 255, 255}}};
+    for (int i = 0; i < 12; ++i) pieces.push_back(Piece{any(3), somewhere(), Color4B{200, 180, 160, 200}});
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        // A few changes a frame; some frames none.
+        for (int change = any(4); change > 0; --change) {
+            Piece& p = pieces[size_t(1 + any(int(pieces.size()) - 1))];
+            switch (any(7)) {
+                case 0:
+                    p.where.origin.x += 0.5f * float(any(9) - 4);
+                    break;
+                case 1:
+                    p.colour = Color4B{uint8_t(any(128)), uint8_t(any(128)), 40, uint8_t(128 + any(128))};
+                    break;
+                case 2:
+                    p.texture = any(3);
+                    break;
+                case 3:
+                    p.blend = p.blend == BlendFunc::kAdditive ? BlendFunc::kPremultiplied : BlendFunc::kAdditive;
+                    break;
+                case 4:
+                    pieces.insert(pieces.begin() + 1 + any(int(pieces.size())),
+                                  Piece{any(3), somewhere(), Color4B{90, 90, 200, 220}});
+                    break;
+                case 5:
+                    if (pieces.size() > 3) pieces.erase(pieces.begin() + 1 + any(int(pieces.size()) - 1));
+                    break;
+                case 6:
+                    std::swap(pieces[1], pieces.back());
+                    break;
+            }
+        }
+        if (any(3) == 0) scribble(random);
+        const std::vector<uint8_t> whole = drawnWhole(pieces);
+        queue(pieces);
+        renderer_.renderFrame();
+        ASSERT_EQ(context_->readWindowPixels(), whole);
+        commands_.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RenderFrameTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "KeepsItsPixels" : "ThroughTheCopy";
+                         });
+
+}  // namespace
+}  // namespace eng
