@@ -43,7 +43,7 @@ function(trellimar_add_web_program)
   set_target_properties(trellimar_web PROPERTIES OUTPUT_NAME trellimar SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_libraries(trellimar_web PRIVATE trellimar_app trellimar_platform)
   target_link_options(trellimar_web PRIVATE
-    -sENVIRONMENT=web -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lidbfs.js
     "--preload-file=${TRELLIMAR_STAGED_ASSETS}@/assets")
   add_dependencies(trellimar_web stage_assets)
   # Emscripten's own page needs a minifier Debian's package lacks; ours is

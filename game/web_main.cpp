@@ -1,7 +1,7 @@
 // The program in the browser: the desktop's game (its host, its keys, no
 // store buttons) on the page's canvas. The assets are packed beside the
-// page and unpacked under /assets before the program starts; progress is
-// kept in memory for the page's life.
+// page and unpacked under /assets before the program starts; the progress
+// folder is kept in the browser's IndexedDB by the web back end.
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/platform/run_options.h"

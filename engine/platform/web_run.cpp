@@ -5,8 +5,10 @@
 // Supports: the canvas filling the page and following its size, the mouse
 // and one finger as the touch, the desktop's keys and wheel, the tab hidden
 // and shown as the background and the foreground (the game's clock stops
-// meanwhile, as the browser stops the frames anyway). Has no sound yet: the
-// audio engine records what it would play.
+// meanwhile, as the browser stops the frames anyway), and the data folder
+// kept in IndexedDB, read in before the launch and written out twice a
+// second and when the tab is hidden. Has no sound yet: the audio engine
+// records what it would play.
 //
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
@@ -19,11 +21,13 @@
 #include "engine/application.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/platform/run_options.h"
 #include "engine/platform/touch_router.h"
 #include "engine/platform/web_canvas.h"
 #include "engine/platform/web_input.h"
+#include "engine/platform/web_storage.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
 
@@ -34,6 +38,9 @@ namespace {
 // Beyond this many steps a call the game would fall further behind by
 // catching up; it drops the time instead.
 constexpr int kMostStepsPerFrame = 4;
+// How long a result may wait in memory before it is on its way to
+// IndexedDB: a tab closed a second after a result keeps it.
+constexpr double kSaveEveryMs = 500;
 
 struct Page {
     Application* app = nullptr;
@@ -44,6 +51,7 @@ struct Page {
     double interval = 1.0 / 60;  // seconds of logic a step
     double owed = 0;             // seconds of real time not yet stepped
     double lastCall = -1;        // the browser's clock, milliseconds
+    double lastSave = 0;         // the same clock
 };
 
 Page& page() {
@@ -56,6 +64,7 @@ void takeEvents(Page& p) {
         if (e.kind == WindowEvent::Kind::Background && !p.background) {
             p.background = true;
             p.app->applicationDidEnterBackground();
+            savePersistentFolder();
         } else if (e.kind == WindowEvent::Kind::Foreground && p.background) {
             p.background = false;
             p.app->applicationWillEnterForeground();
@@ -73,6 +82,10 @@ EM_BOOL animationFrame(double now, void*) {
     if (resized) {
         logDebug("canvas drawn at " + std::to_string(p.canvas->width()) + "x" + std::to_string(p.canvas->height()));
         Director::getInstance()->windowResized(p.canvas->width(), p.canvas->height());
+    }
+    if (now - p.lastSave >= kSaveEveryMs) {
+        savePersistentFolder();
+        p.lastSave = now;
     }
     if (p.background) return EM_TRUE;
     p.owed += p.lastCall < 0 ? p.interval : (now - p.lastCall) / 1000.0;
@@ -103,10 +116,17 @@ int runApplication(Application& app, const RunOptions& options) {
     director->getRenderer()->setWindowFramebuffer(p.canvas->windowFramebuffer(), p.canvas->width(), p.canvas->height());
     AudioEngine::getInstance()->setMode(AudioEngine::Mode::Record);
     AudioEngine::getInstance()->setMuted(options.mute);
-    if (!app.applicationDidFinishLaunching()) return 1;
-    if (director->getAnimationInterval() > 0) p.interval = director->getAnimationInterval();
-    p.input = std::make_unique<WebInput>(*p.canvas);
-    emscripten_request_animation_frame_loop(animationFrame, nullptr);
+    loadPersistentFolder(FileUtils::dataDirectory(), [] {
+        Page& loaded = page();
+        if (!loaded.app->applicationDidFinishLaunching()) {
+            logError("the game did not start");
+            return;
+        }
+        Director* d = Director::getInstance();
+        if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
+        loaded.input = std::make_unique<WebInput>(*loaded.canvas);
+        emscripten_request_animation_frame_loop(animationFrame, nullptr);
+    });
     return 0;
 }
 

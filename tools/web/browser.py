@@ -58,6 +58,7 @@ class Browser:
         self.socket = websocket.create_connection(target, timeout=timeout)
         self.next_id = 0
         self.console = []
+        self.loaded = False
         self.call("Runtime.enable")
         self.call("Page.enable")
         self.call("Emulation.setDeviceMetricsOverride",
@@ -77,16 +78,27 @@ class Browser:
         wanted = self.next_id
         self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
         while True:
-            message = json.loads(self.socket.recv())
-            if message.get("method") == "Runtime.consoleAPICalled":
-                self.console.append(" ".join(str(a.get("value", "")) for a in message["params"]["args"]))
+            message = self._receive()
             if message.get("id") == wanted:
                 if "error" in message:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
+    def _receive(self):
+        """The next message; the page's console lines and load are kept."""
+        message = json.loads(self.socket.recv())
+        if message.get("method") == "Runtime.consoleAPICalled":
+            self.console.append(" ".join(str(a.get("value", "")) for a in message["params"]["args"]))
+        if message.get("method") == "Page.loadEventFired":
+            self.loaded = True
+        return message
+
     def open(self, url):
+        """Navigates and returns once the page's load event has fired."""
+        self.loaded = False
         self.call("Page.navigate", url=url)
+        while not self.loaded:
+            self._receive()
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
