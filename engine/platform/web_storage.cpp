@@ -20,20 +20,26 @@ std::function<void()>& pendingLoad() {
 }
 
 // clang-format off
+// IDBFS aborts the program where the page has no IndexedDB (a private
+// window of some browsers, or a page that took it away), so the folder is
+// mounted only where there is one, and written out only once read in.
 EM_JS(void, mountAndLoad, (const char* folder), {
     var path = UTF8ToString(folder);
-    try {
-        FS.mkdirTree(path);
-        FS.mount(IDBFS, {}, path);
-        FS.syncfs(true, function(error) { _trellimarPersistentFolderLoaded(error ? 1 : 0); });
-    } catch (e) {
+    FS.mkdirTree(path);
+    if (typeof indexedDB === "undefined" || !indexedDB) {
         setTimeout(function() { _trellimarPersistentFolderLoaded(1); }, 0);
+        return;
     }
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, function(error) {
+        Module.trellimarPersistent = !error;
+        _trellimarPersistentFolderLoaded(error ? 1 : 0);
+    });
 });
 
 // A call while a write is under way is dropped: the caller calls again.
 EM_JS(void, saveFolder, (), {
-    if (Module.trellimarSaving) return;
+    if (!Module.trellimarPersistent || Module.trellimarSaving) return;
     Module.trellimarSaving = true;
     FS.syncfs(false, function(error) {
         Module.trellimarSaving = false;
