@@ -27,6 +27,9 @@ EM_JS(void, mountAndLoad, (const char* folder), {
     var path = UTF8ToString(folder);
     FS.mkdirTree(path);
     if (typeof indexedDB === "undefined" || !indexedDB) {
+        // A folder the game cannot write makes its store keep progress in
+        // memory and say on screen that it is not being saved.
+        FS.chmod(path, 0o555);
         setTimeout(function() { _trellimarPersistentFolderLoaded(1); }, 0);
         return;
     }

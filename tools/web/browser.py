@@ -42,7 +42,8 @@ class Browser:
     """One headless Chromium with one page, its viewport width x height."""
 
     def __init__(self, width, height, timeout=60):
-        self.profile = tempfile.TemporaryDirectory(prefix="trellimar-chromium-")
+        # Chromium's helpers may still be writing to it as the main process ends.
+        self.profile = tempfile.TemporaryDirectory(prefix="trellimar-chromium-", ignore_cleanup_errors=True)
         self.process = subprocess.Popen(
             ["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={self.profile.name}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
