@@ -7,6 +7,7 @@
 # scripts/web.sh, each installed in a folder of its own; TRELLIMAR_WEB_DEPS
 # lists those folders.
 set(TRELLIMAR_WEB_DEPS "" CACHE STRING "Install folders of the third-party libraries built for the web")
+set(TRELLIMAR_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/web")
 
 # Emscripten's toolchain looks only inside its own sysroot; these folders
 # are outside it on purpose, so they are searched alone.
@@ -28,11 +29,31 @@ trellimar_web_dependency(freetype ft2build.h freetype)
 trellimar_web_dependency(pugixml pugixml.hpp pugixml)
 trellimar_web_dependency(sqlite sqlite3.h sqlite3)
 trellimar_web_dependency(stb stb_image.h stb)
+# For the sound alone. Not SYSTEM: Emscripten puts its own SDL headers, an
+# older SDL's, on the system path before any other.
+find_path(TRELLIMAR_WEB_SDL2_INCLUDE SDL.h PATHS ${TRELLIMAR_WEB_DEPS} PATH_SUFFIXES include/SDL2
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_library(TRELLIMAR_WEB_SDL2_LIBRARY SDL2 PATHS ${TRELLIMAR_WEB_DEPS} PATH_SUFFIXES lib
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(TRELLIMAR_WEB_SDL2_MIXER_INCLUDE SDL_mixer.h PATHS ${TRELLIMAR_WEB_DEPS} PATH_SUFFIXES include/SDL2
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_library(TRELLIMAR_WEB_SDL2_MIXER_LIBRARY SDL2_mixer PATHS ${TRELLIMAR_WEB_DEPS} PATH_SUFFIXES lib
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TRELLIMAR_WEB_SDL2_INCLUDE OR NOT TRELLIMAR_WEB_SDL2_LIBRARY OR NOT TRELLIMAR_WEB_SDL2_MIXER_INCLUDE
+   OR NOT TRELLIMAR_WEB_SDL2_MIXER_LIBRARY)
+  message(FATAL_ERROR "Web build: SDL2 or SDL2_mixer not found in TRELLIMAR_WEB_DEPS (scripts/web.sh builds them)")
+endif()
+add_library(dep_sdl2 INTERFACE)
+target_include_directories(dep_sdl2 INTERFACE ${TRELLIMAR_WEB_SDL2_INCLUDE})
+target_link_libraries(dep_sdl2 INTERFACE ${TRELLIMAR_WEB_SDL2_LIBRARY})
+add_library(dep_sdl2_mixer INTERFACE)
+target_include_directories(dep_sdl2_mixer INTERFACE ${TRELLIMAR_WEB_SDL2_MIXER_INCLUDE})
+target_link_libraries(dep_sdl2_mixer INTERFACE ${TRELLIMAR_WEB_SDL2_MIXER_LIBRARY} dep_sdl2)
 # WebGL is Emscripten's own, and the program runs on the page's one thread.
 add_library(dep_gles2 INTERFACE)
 add_library(dep_threads INTERFACE)
 set(TRELLIMAR_HAVE_JNI OFF)
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/bit_cast.h>")
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${TRELLIMAR_WEB_FILES}/bit_cast.h>")
 
 # build-web/site/: the page, the program's script and module, and the
 # assets packed in one file that the script loads before the game starts.
@@ -41,9 +62,15 @@ function(trellimar_add_web_program)
   file(GLOB backend CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web_*.cpp)
   add_executable(trellimar_web ${backend} ${CMAKE_SOURCE_DIR}/game/web_main.cpp)
   set_target_properties(trellimar_web PROPERTIES OUTPUT_NAME trellimar SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
-  target_link_libraries(trellimar_web PRIVATE trellimar_app trellimar_platform)
+  target_link_libraries(trellimar_web PRIVATE trellimar_app trellimar_platform trellimar_sdl_audio)
   target_link_options(trellimar_web PRIVATE
     -sENVIRONMENT=web -sMAX_WEBGL_VERSION=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lidbfs.js
+    # SDL's audio resumes the page's audio on the first click, key or touch
+    # (browsers start it suspended) with Emscripten's helpers, which a build
+    # without Emscripten's own SDL leaves out unless asked. Their names start
+    # with a dollar sign, which a response file keeps from the make and shell
+    # quoting in between.
+    "@${TRELLIMAR_WEB_FILES}/sdl_audio_helpers.rsp"
     "--preload-file=${TRELLIMAR_STAGED_ASSETS}@/assets")
   add_dependencies(trellimar_web stage_assets)
   # Emscripten's own page needs a minifier Debian's package lacks; ours is

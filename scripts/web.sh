@@ -116,19 +116,34 @@ build_libstb() {
   emar rcs "$prefix/lib/libstb.a" "$src/stb_coders.o"
 }
 
+# SDL is there for its sound alone (its Emscripten audio back end); the
+# canvas, input and frame loop are the web back end's own.
+build_libsdl2() {
+  web_cmake_library "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+# The game plays MP3 only; the mixer's own decoder needs no other library.
+build_libsdl2-mixer() {
+  web_cmake_library "$1" "$2" "-DSDL2_DIR=$cache/lib/libsdl2-$(source_version libsdl2)/lib/cmake/SDL2" \
+    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_MP3=ON \
+    -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=OFF
+}
+
 # Each library is built once per Debian version, in a folder named after
 # both; a newer source version builds beside the old one.
 prefixes=()
-for name in box2d freetype pugixml sqlite3 libstb; do
+for name in box2d freetype pugixml sqlite3 libstb libsdl2 libsdl2-mixer; do
   version="$(source_version "$name")"
   [ -n "$version" ] || { echo "no Debian source package $name" >&2; exit 1; }
   prefix="$cache/lib/$name-$version"
   if [ ! -f "$prefix/.built" ]; then
     echo "Building $name $version for the web"
+    # dpkg-source leaves copies of the tarballs beside what it unpacks.
     work="$cache/work/$name"
-    unpack_source "$name" "$work"
+    unpack_source "$name" "$work/src"
     rm -rf "$prefix"
-    "build_$name" "$work" "$prefix"
+    "build_$name" "$work/src" "$prefix"
     rm -rf "$work"
     touch "$prefix/.built"
   fi

@@ -7,8 +7,8 @@
 // and shown as the background and the foreground (the game's clock stops
 // meanwhile, as the browser stops the frames anyway), and the data folder
 // kept in IndexedDB, read in before the launch and written out twice a
-// second and when the tab is hidden. Has no sound yet: the audio engine
-// records what it would play.
+// second and when the tab is hidden, and the sound through SDL2_mixer, which
+// the browser lets start at the first click, key or touch.
 //
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
@@ -24,6 +24,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/platform/run_options.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/touch_router.h"
 #include "engine/platform/web_canvas.h"
 #include "engine/platform/web_input.h"
@@ -114,7 +115,8 @@ int runApplication(Application& app, const RunOptions& options) {
     RenderView::setSurfaceSize(p.canvas->width(), p.canvas->height());
     Director* director = Director::getInstance();
     director->getRenderer()->setWindowFramebuffer(p.canvas->windowFramebuffer(), p.canvas->width(), p.canvas->height());
-    AudioEngine::getInstance()->setMode(AudioEngine::Mode::Record);
+    AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
+    AudioEngine::getInstance()->setMode(AudioEngine::Mode::Device);
     AudioEngine::getInstance()->setMuted(options.mute);
     loadPersistentFolder(FileUtils::dataDirectory(), [] {
         Page& loaded = page();
