@@ -76,11 +76,6 @@ EM_BOOL wheel(int, const EmscriptenWheelEvent* e, void* user) {
     return EM_TRUE;
 }
 
-EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    input(user).push(WindowEvent{e->hidden ? WindowEvent::Kind::Background : WindowEvent::Kind::Foreground});
-    return EM_FALSE;
-}
-
 }  // namespace
 
 WebInput::WebInput(const WebCanvas& canvas) : canvas_(canvas) {
@@ -94,7 +89,6 @@ WebInput::WebInput(const WebCanvas& canvas) : canvas_(canvas) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, key);
     emscripten_set_wheel_callback(kCanvas, this, EM_TRUE, wheel);
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, visibility);
 }
 
 std::vector<WindowEvent> WebInput::drain() { return std::exchange(events_, {}); }

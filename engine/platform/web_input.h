@@ -1,7 +1,6 @@
 // What the page tells the game between two animation frames: the mouse and
-// one finger as the touch, keys, wheel turns, and the tab hidden or shown
-// as the background and the foreground. Collected as the browser calls its
-// listeners and drained by the frame loop.
+// one finger as the touch, keys and wheel turns. Collected as the browser
+// calls its listeners and drained by the frame loop.
 #pragma once
 
 #include <vector>

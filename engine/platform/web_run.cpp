@@ -60,20 +60,25 @@ Page& page() {
     return p;
 }
 
-void takeEvents(Page& p) {
-    for (const WindowEvent& e : p.input->drain()) {
-        if (e.kind == WindowEvent::Kind::Background && !p.background) {
-            p.background = true;
-            p.app->applicationDidEnterBackground();
-            savePersistentFolder();
-        } else if (e.kind == WindowEvent::Kind::Foreground && p.background) {
-            p.background = false;
-            p.app->applicationWillEnterForeground();
-            p.lastCall = -1;
-        } else if (!p.background) {
-            p.router.dispatch(e);
-        }
+// Heard at once rather than at the next animation frame: a hidden tab gets
+// none, and its sound must stop and its progress go out while it is hidden.
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    Page& p = page();
+    if (e->hidden && !p.background) {
+        p.background = true;
+        p.app->applicationDidEnterBackground();
+        savePersistentFolder();
+    } else if (!e->hidden && p.background) {
+        p.background = false;
+        p.app->applicationWillEnterForeground();
+        p.lastCall = -1;
     }
+    return EM_FALSE;
+}
+
+void takeEvents(Page& p) {
+    for (const WindowEvent& e : p.input->drain())
+        if (!p.background) p.router.dispatch(e);
 }
 
 EM_BOOL animationFrame(double now, void*) {
@@ -127,6 +132,7 @@ int runApplication(Application& app, const RunOptions& options) {
         Director* d = Director::getInstance();
         if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
         loaded.input = std::make_unique<WebInput>(*loaded.canvas);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
         emscripten_request_animation_frame_loop(animationFrame, nullptr);
     });
     return 0;
