@@ -48,8 +48,12 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
 apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
-if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+# Refreshed once a day: the archive drops a source version soon after a
+# newer one (a security fix) replaces it, which then builds beside the old.
+# (apt dates the lists as the archive does, so a stamp of our own says when.)
+if [ -z "$(find "$apt_dir" -maxdepth 1 -name updated -mtime -1)" ]; then
   apt-get "${apt_options[@]}" update -qq
+  touch "$apt_dir/updated"
 fi
 
 source_version() {
