@@ -31,6 +31,7 @@ LIBRARY_HEADERS = {
     "SDL2": ["SDL.h", "SDL_*.h"],
     "JNI": ["jni.h"],
     "Android": ["android/*"],
+    "Emscripten": ["emscripten.h", "emscripten/*"],
     "SQLite": ["sqlite3.h"],
     "Box2D": ["box2d/*"],
     "FreeType": ["ft2build.h", "FT_*"],

@@ -15,58 +15,12 @@
 
 #include "engine/application.h"
 #include "engine/director.h"
-#include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/run_options.h"
+#include "engine/platform/touch_router.h"
 
 namespace eng {
-
-namespace {
-
-// moves: counts the moves of the touch under way, for the debug line at its end.
-void dispatch(const WindowEvent& e, bool& touching, int& moves) {
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    const Touch touch(0, Vec2(e.x, e.y));
-    switch (e.kind) {
-        case WindowEvent::Kind::TouchDown:
-            touching = true;
-            moves = 0;
-            logDebug("touch down at " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)));
-            events->dispatchTouchBegan(touch);
-            break;
-        case WindowEvent::Kind::TouchMove:
-            if (!touching) break;
-            ++moves;
-            events->dispatchTouchMoved(touch);
-            break;
-        case WindowEvent::Kind::TouchUp:
-            if (!touching) break;
-            logDebug("touch up at " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y)) + " after " +
-                     std::to_string(moves) + " moves");
-            events->dispatchTouchEnded(touch);
-            touching = false;
-            break;
-        case WindowEvent::Kind::KeyDown:
-            logDebug("key pressed " + keyChordName(e.key));
-            events->dispatchKeyPressed(e.key);
-            break;
-        case WindowEvent::Kind::KeyUp:
-            events->dispatchKeyReleased(e.key);
-            break;
-        case WindowEvent::Kind::Wheel: {
-            char line[96];
-            std::snprintf(line, sizeof line, "wheel at %d %d by %g", int(e.x), int(e.y), double(e.dy));
-            logDebug(line);
-            events->dispatchMouseScroll(Vec2(e.x, e.y), e.dy);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-}  // namespace
 
 int runWindowLoop(Application& app, GLContext& context, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
@@ -74,8 +28,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                                 ? Director::getInstance()->getAnimationInterval()
                                 : 1.0 / 60;
     std::FILE* timing = options.timingPath.empty() ? nullptr : std::fopen(options.timingPath.c_str(), "w");
-    bool touching = false;
-    int moves = 0;
+    TouchRouter router;
     bool background = false;
     // A drag of the window's edge moves it through hundreds of places; the
     // place is told once it has rested for a moment, and at the end.
@@ -107,7 +60,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
                 app.applicationWillEnterForeground();
                 next = Clock::now();
             } else if (!background) {
-                dispatch(e, touching, moves);
+                router.dispatch(e);
             }
         }
         if (placeUntold && Clock::now() - placedAt > std::chrono::seconds(1)) tellPlace();
