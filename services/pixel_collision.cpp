@@ -244,6 +244,12 @@ eng::Rect PixelCollision::getIntersection(const eng::Rect& r1, const eng::Rect& 
 }
 
 bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect) {
+    const bool yes = answer(a, b, pixelPerfect);
+    answerDigest_ = (answerDigest_ ^ (yes ? 0x9e3779b97f4a7c15ull : 0x2545f4914f6cdd1dull)) * 0x100000001b3ull;
+    return yes;
+}
+
+bool PixelCollision::answer(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect) {
     if (!a || !b) return false;
     ++testsRun_;
     const eng::Rect boxA = worldBox(a), boxB = worldBox(b);

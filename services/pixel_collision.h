@@ -84,9 +84,15 @@ public:
     long testsRun() const { return testsRun_; }
     long testsDrawn() const { return testsDrawn_; }
     long testsReused() const { return testsReused_; }
+    // A hash of the sprite tests' answers in the order they were given,
+    // since the last restart: two runs that asked the same tests compare
+    // their answers by it.
+    uint64_t answerDigest() const { return answerDigest_; }
+    void restartAnswerDigest() { answerDigest_ = 0; }
 
 private:
     PixelCollision();
+    bool answer(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect);
     // Draws both sprites into the target, reads `read` back and scans it.
     bool drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect& read, bool literal);
     eng::Vec2 renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red);
@@ -112,6 +118,7 @@ private:
     long testsRun_ = 0;
     long testsDrawn_ = 0;
     long testsReused_ = 0;
+    uint64_t answerDigest_ = 0;
 };
 
 }  // namespace trellimar
