@@ -96,11 +96,13 @@ public:
         answers_.push_back(service->answerDigest());
         run_ += service->testsRun() - run;
         drawn_ += service->testsDrawn() - drawn;
+        mostDrawn_ = std::max(mostDrawn_, service->testsDrawn() - drawn);
     }
     void report(benchmark::State& state) const {
         const double n = double(std::max<size_t>(1, milliseconds_.size()));
         state.counters["tests"] = double(run_) / n;
         state.counters["drawn"] = double(drawn_) / n;
+        state.counters["most_drawn"] = double(mostDrawn_);
         state.counters["median_ms"] = percentile(milliseconds_, 0.5);
         state.counters["p99_ms"] = percentile(milliseconds_, 0.99);
         compareAnswers(moment_, answers_);
@@ -110,7 +112,7 @@ private:
     std::string moment_;
     std::vector<double> milliseconds_;
     std::vector<uint64_t> answers_;
-    long run_ = 0, drawn_ = 0;
+    long run_ = 0, drawn_ = 0, mostDrawn_ = 0;
 };
 
 void touchBegin(benchmark::State& state, bool literal) {
@@ -196,27 +198,29 @@ BENCHMARK(BM_FrozenFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond
 class FrameTable : public SideBySideReporter {
     void printTable() override {
         std::printf("\nplay frames, level 30 at %dx%d, %s (times in ms)\n", kW, kH, rasteriserThreads().c_str());
-        std::printf("%-30s %9s %9s %11s %11s %9s %8s\n", "moment", "quick med", "quick p99", "literal med",
-                    "literal p99", "ratio med", "drawn");
+        std::printf("%-30s %9s %9s %11s %11s %9s %8s %6s\n", "moment", "quick med", "quick p99", "literal med",
+                    "literal p99", "ratio med", "drawn", "most");
         row("touch-begin of a drag", "BM_TouchBegin");
         row("dragging frame", "BM_DragFrame");
         row("frozen frame (answers reused)", "BM_FrozenFrame");
     }
     // The ratio of the medians; drawn: the quick way's tests that drew, a
-    // frame (each one flush of the rasteriser).
+    // frame (each one flush of the rasteriser), and most: the most in one
+    // frame.
     void row(const char* label, const std::string& base) {
         const Run* q = run(base + "_Quick");
         if (!q) return;
         const Run* l = run(base + "_Literal");
         const double quick = counter(*q, "median_ms");
         if (!l) {
-            std::printf("%-30s %9.3f %9.3f %11s %11s %9s %8.2f\n", label, quick, counter(*q, "p99_ms"), "-", "-", "-",
-                        counter(*q, "drawn"));
+            std::printf("%-30s %9.3f %9.3f %11s %11s %9s %8.2f %6.0f\n", label, quick, counter(*q, "p99_ms"), "-", "-",
+                        "-", counter(*q, "drawn"), counter(*q, "most_drawn"));
             return;
         }
         const double literal = counter(*l, "median_ms");
-        std::printf("%-30s %9.3f %9.3f %11.3f %11.3f %8.1fx %8.2f\n", label, quick, counter(*q, "p99_ms"), literal,
-                    counter(*l, "p99_ms"), ratio(literal, quick), counter(*q, "drawn"));
+        std::printf("%-30s %9.3f %9.3f %11.3f %11.3f %8.1fx %8.2f %6.0f\n", label, quick, counter(*q, "p99_ms"),
+                    literal, counter(*l, "p99_ms"), ratio(literal, quick), counter(*q, "drawn"),
+                    counter(*q, "most_drawn"));
     }
 };
 
