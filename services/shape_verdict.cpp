@@ -1,7 +1,7 @@
-// The rectangle is split in halves, again and again, into parts that one
-// sprite surely leaves unpainted (skipped) and parts whose middle pixel
+// The rectangle is split in halves, again and again, into regions that one
+// sprite surely leaves unpainted (skipped) and regions whose middle pixel
 // both surely paint solidly (the answer is yes at once); what is still
-// undecided when its parts are small, or when enough parts were looked at,
+// undecided when its regions are small, or when enough regions were looked at,
 // is drawn. The work is bounded, so a test that must draw anyway pays
 // little for having been judged first.
 #include "services/shape_verdict.h"
@@ -15,8 +15,8 @@ namespace trellimar {
 namespace {
 
 constexpr double kPixelMargin = 1.0 / 64;
-constexpr int kSmallPart = 64;   // pixels: a part this small is drawn rather than split
-constexpr int kMostParts = 256;  // parts looked at before the rest is drawn
+constexpr int kSmallRegion = 64;   // pixels: a region this small is drawn rather than split
+constexpr int kMostRegions = 256;  // regions looked at before the rest is drawn
 
 // Texture coordinates carried at half precision are off by up to one part
 // in 2048 of the texture's size: twice that, and a sixteenth of a texel
@@ -41,7 +41,7 @@ void texelsBlended(double lo, double hi, int& first, int& last) {
     last = int(std::floor(hi - 0.5)) + 1;
 }
 
-// Along one axis, the centres c0..c1 of a part's pixels seen by a sprite
+// Along one axis, the centres c0..c1 of a region's pixels seen by a sprite
 // whose quad runs edge0..edge1: the texels it may blend there, or false
 // when its quad surely covers none of those centres.
 bool mayBlend(double c0, double c1, double edge0, double edge1, double texel0, double texel1, int textureSize,
@@ -67,14 +67,14 @@ bool surelyBlends(double c, double edge0, double edge1, double texel0, double te
     return true;
 }
 
-// Whether the sprite may paint any pixel of the part.
-bool mayPaint(const SpriteShape& s, const PixelBox& part) {
+// Whether the sprite may paint any pixel of the region.
+bool mayPaint(const SpriteShape& s, const PixelBox& region) {
     int x0, x1, y0, y1;
-    if (!mayBlend(part.x + 0.5, part.x + part.width - 0.5, s.left, s.right, s.texelLeft, s.texelRight, s.textureWidth,
-                  x0, x1))
+    if (!mayBlend(region.x + 0.5, region.x + region.width - 0.5, s.left, s.right, s.texelLeft, s.texelRight,
+                  s.textureWidth, x0, x1))
         return false;
-    if (!mayBlend(part.y + 0.5, part.y + part.height - 0.5, s.bottom, s.top, s.texelBottom, s.texelTop, s.textureHeight,
-                  y0, y1))
+    if (!mayBlend(region.y + 0.5, region.y + region.height - 0.5, s.bottom, s.top, s.texelBottom, s.texelTop,
+                  s.textureHeight, y0, y1))
         return false;
     return s.texels->anyVisible(x0, y0, x1, y1);
 }
@@ -89,15 +89,15 @@ bool surelyPaintsSolid(const SpriteShape& s, int px, int py) {
     return s.texels->allSolid(x0, y0, x1, y1);
 }
 
-void include(PixelBox& box, const PixelBox& part) {
+void include(PixelBox& box, const PixelBox& region) {
     if (box.width == 0) {
-        box = part;
+        box = region;
         return;
     }
-    const int x1 = std::max(box.x + box.width, part.x + part.width);
-    const int y1 = std::max(box.y + box.height, part.y + part.height);
-    box.x = std::min(box.x, part.x);
-    box.y = std::min(box.y, part.y);
+    const int x1 = std::max(box.x + box.width, region.x + region.width);
+    const int y1 = std::max(box.y + box.height, region.y + region.height);
+    box.x = std::min(box.x, region.x);
+    box.y = std::min(box.y, region.y);
     box.width = x1 - box.x;
     box.height = y1 - box.y;
 }
@@ -110,32 +110,32 @@ ShapeVerdict judgeShapes(const SpriteShape& a, const SpriteShape& b, const Pixel
         verdict.kind = ShapeVerdict::Kind::No;
         return verdict;
     }
-    std::vector<PixelBox> parts{read};
+    std::vector<PixelBox> regions{read};
     int looked = 0;
-    while (!parts.empty()) {
-        const PixelBox part = parts.back();
-        parts.pop_back();
-        if (looked >= kMostParts) {
-            include(verdict.draw, part);
+    while (!regions.empty()) {
+        const PixelBox region = regions.back();
+        regions.pop_back();
+        if (looked >= kMostRegions) {
+            include(verdict.draw, region);
             continue;
         }
         ++looked;
-        if (!mayPaint(a, part) || !mayPaint(b, part)) continue;
-        const int px = part.x + part.width / 2, py = part.y + part.height / 2;
+        if (!mayPaint(a, region) || !mayPaint(b, region)) continue;
+        const int px = region.x + region.width / 2, py = region.y + region.height / 2;
         if (surelyPaintsSolid(a, px, py) && surelyPaintsSolid(b, px, py)) {
             verdict.kind = ShapeVerdict::Kind::Yes;
             return verdict;
         }
-        if (part.width * part.height <= kSmallPart) {
-            include(verdict.draw, part);
-        } else if (part.width >= part.height) {
-            const int half = part.width / 2;
-            parts.push_back({part.x, part.y, half, part.height});
-            parts.push_back({part.x + half, part.y, part.width - half, part.height});
+        if (region.width * region.height <= kSmallRegion) {
+            include(verdict.draw, region);
+        } else if (region.width >= region.height) {
+            const int half = region.width / 2;
+            regions.push_back({region.x, region.y, half, region.height});
+            regions.push_back({region.x + half, region.y, region.width - half, region.height});
         } else {
-            const int half = part.height / 2;
-            parts.push_back({part.x, part.y, part.width, half});
-            parts.push_back({part.x, part.y + half, part.width, part.height - half});
+            const int half = region.height / 2;
+            regions.push_back({region.x, region.y, region.width, half});
+            regions.push_back({region.x, region.y + half, region.width, region.height - half});
         }
     }
     verdict.kind = verdict.draw.width == 0 ? ShapeVerdict::Kind::No : ShapeVerdict::Kind::Draw;
