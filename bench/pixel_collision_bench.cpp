@@ -6,10 +6,12 @@
 // the ratios follows the usual output.
 //
 // The floor is what any test that draws must pay at least: a clear of the
-// rectangle and its read-back on a window-sized target, with nothing drawn.
-// The read waits for the rasteriser, which wakes all its threads and meets
-// them twice at a barrier, however little there is to rasterise; literal
-// over floor is the best ratio a drawn test can reach on this machine.
+// rectangle and its read-back, on the target the quick way draws into (the
+// window's framebuffer), with nothing drawn. The read waits for the
+// rasteriser, which wakes all its threads and meets them twice at a
+// barrier, however little there is to rasterise; literal over floor is the
+// best ratio a drawn test can reach on this machine. The whole program then
+// runs again on two cores and with one rasteriser thread.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -22,7 +24,6 @@
 #include "bench/support/bench_main.h"
 #include "bench/support/side_by_side.h"
 #include "engine/director.h"
-#include "engine/render_target.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -95,9 +96,9 @@ ReadRect readRectFor(int side) { return side == 0 ? ReadRect{0, 0, kW, kH} : Rea
 void BM_PixelTest_Floor(benchmark::State& state) {
     ensureHeadlessWindow(kW, kH);
     const ReadRect r = readRectFor(int(state.range(0)));
-    const eng::RefPtr<eng::RenderTarget> target = eng::RenderTarget::create(kW, kH);
     std::vector<uint8_t> pixels(size_t(r.width) * size_t(r.height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+    const unsigned window = eng::Director::getInstance()->getRenderer()->windowFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
     glViewport(0, 0, kW, kH);
     glClearColor(0, 0, 0, 0);
     glScissor(r.x, r.y, r.width, r.height);
@@ -108,7 +109,6 @@ void BM_PixelTest_Floor(benchmark::State& state) {
         glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, eng::Director::getInstance()->getRenderer()->windowFramebuffer());
 }
 
 void BM_PixelTest_Quick(benchmark::State& s) { pixelTest(s, Way::Quick); }
@@ -136,7 +136,8 @@ class PixelTable : public SideBySideReporter {
             times[name.substr(slash + 1, name.find('/', slash + 1) - slash - 1)][name.substr(0, slash)] =
                 run.GetAdjustedRealTime();
         }
-        std::printf("\n%-14s %12s %12s %8s %12s %14s\n", "common rect", "quick us", "literal us", "ratio", "floor us",
+        std::printf("\none pixel test at %dx%d, %s\n", kW, kH, rasteriserThreads().c_str());
+        std::printf("%-14s %12s %12s %8s %12s %14s\n", "common rect", "quick us", "literal us", "ratio", "floor us",
                     "literal/floor");
         for (const char* size : {"50", "200", "600", "0"}) {
             auto& t = times[size];
@@ -156,5 +157,6 @@ class PixelTable : public SideBySideReporter {
 
 int main(int argc, char** argv) {
     trellimar::bench::PixelTable reporter;
-    return trellimar::bench::runBenchmarks(argc, argv, reporter);
+    if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
+    return trellimar::bench::rerunOnSmallMachines(".");
 }

@@ -1,16 +1,22 @@
 // The game's own work in the busiest moments of play on level 30 at
-// 2048 x 1536 (input, timers, actions, physics and the pixel tests with
-// their off-screen draws; the window is not drawn), the quick way beside
-// the literal way (full clear, no reuse):
+// 2048 x 1536 (the touch's own handling, timers, actions, physics and the
+// pixel tests with their off-screen draws; the window is not drawn), the
+// quick way beside the literal way (full clear, no reuse), both on the same
+// path:
 // - the touch-begin of a drag (the event and its frame) with ten pieces fitted;
-// - a frame while the eleventh piece is dragged over the board;
-// - the busiest frame: ten pieces fitted and the eleventh lying translucent
-//   over an empty cell, so that StorePrevLocation, CheckGameOver and
-//   CheckLevelComplete run every frame without completing.
+// - the dragging frame: the eleventh piece moved over the nearly full board
+//   (a touch move and its frame), somewhere new every frame, so that the
+//   tests that meet it must draw; the busiest frame of play;
+// - the frozen frame: ten pieces fitted and the eleventh lying translucent
+//   over an empty cell with nothing moving, so that StorePrevLocation,
+//   CheckGameOver and CheckLevelComplete ask the same tests every frame and
+//   the quick way reuses every answer.
 // Times are wall-clock (the software rasteriser works on threads of its
-// own). The busiest frame also reports its median and 99th percentile. After
-// the usual output a table puts the two ways side by side; the quick way is
-// then run again with LP_NUM_THREADS=2 in a child process.
+// own); each moment reports its median and 99th percentile. The two ways'
+// answers are compared frame by frame, and a difference stops the program:
+// figures of two different games would mean nothing. After the usual output
+// a table puts the two ways side by side; then the program runs again on
+// two cores and with one rasteriser thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,25 +59,60 @@ std::unique_ptr<PlayHarness> tenFitted() {
 
 int eleventhPiece() { return solutionOf(kLevel).at(kFitted).piece; }
 
-// Pixel tests asked and drawn inside the timed part of each iteration.
-struct TestCount {
-    long run = 0, drawn = 0;
+// The answers the first way to run gave on each frame of a moment; the
+// second way must give the same ones.
+void compareAnswers(const std::string& moment, const std::vector<uint64_t>& answers) {
+    static std::map<std::string, std::vector<uint64_t>> seen;
+    const auto [first, isNew] = seen.emplace(moment, answers);
+    if (isNew) return;
+    const std::vector<uint64_t>& earlier = first->second;
+    for (size_t i = 0; i < std::min(earlier.size(), answers.size()); ++i) {
+        if (earlier[i] == answers[i]) continue;
+        std::fprintf(stderr, "%s, frame %zu:\n", moment.c_str(), i + 1);
+        fail("the quick and the literal way answered the same tests differently");
+    }
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+// Each timed frame's cost, its pixel tests and their answers.
+class Frames {
+public:
+    explicit Frames(std::string moment) : moment_(std::move(moment)) {}
     template <class F>
-    double timed(F&& work) {
-        const PixelCollision* service = PixelCollision::getInstance();
-        const long r = service->testsRun(), d = service->testsDrawn();
+    void timed(benchmark::State& state, F&& work) {
+        PixelCollision* service = PixelCollision::getInstance();
+        const long run = service->testsRun(), drawn = service->testsDrawn();
+        service->restartAnswerDigest();
         const auto start = Clock::now();
         work();
         const double s = seconds(Clock::now() - start);
-        run += service->testsRun() - r;
-        drawn += service->testsDrawn() - d;
-        return s;
+        state.SetIterationTime(s);
+        milliseconds_.push_back(s * 1e3);
+        answers_.push_back(service->answerDigest());
+        run_ += service->testsRun() - run;
+        drawn_ += service->testsDrawn() - drawn;
+        mostDrawn_ = std::max(mostDrawn_, service->testsDrawn() - drawn);
     }
     void report(benchmark::State& state) const {
-        const double n = double(std::max<int64_t>(1, state.iterations()));
-        state.counters["tests"] = double(run) / n;
-        state.counters["drawn"] = double(drawn) / n;
+        const double n = double(std::max<size_t>(1, milliseconds_.size()));
+        state.counters["tests"] = double(run_) / n;
+        state.counters["drawn"] = double(drawn_) / n;
+        state.counters["most_drawn"] = double(mostDrawn_);
+        state.counters["median_ms"] = percentile(milliseconds_, 0.5);
+        state.counters["p99_ms"] = percentile(milliseconds_, 0.99);
+        compareAnswers(moment_, answers_);
     }
+
+private:
+    std::string moment_;
+    std::vector<double> milliseconds_;
+    std::vector<uint64_t> answers_;
+    long run_ = 0, drawn_ = 0, mostDrawn_ = 0;
 };
 
 void touchBegin(benchmark::State& state, bool literal) {
@@ -80,19 +121,19 @@ void touchBegin(benchmark::State& state, bool literal) {
     setLiteralPixelTests(literal);
     const int piece = eleventhPiece();
     const eng::Vec2 at = h->trayTouchPoint(piece);
-    TestCount count;
+    Frames frames("touch-begin");
     int i = 0;
     for (auto _ : state) {
         // A point a little elsewhere each time, as no two touches land alike.
         const eng::Vec2 p = at + eng::Vec2(float(i % 7) - 3, float(i / 7 % 7) - 3);
         ++i;
-        state.SetIterationTime(count.timed([&] { h->down(p); }));
+        frames.timed(state, [&] { h->down(p); });
         if (!h->area().isHeld(piece)) fail("the touch did not pick the tray piece");
         // Let go where it was taken and let the judgement pass, untimed.
         h->up(p);
         h->wait(0.5);
     }
-    count.report(state);
+    frames.report(state);
     setLiteralPixelTests(false);
 }
 
@@ -106,24 +147,20 @@ void dragFrame(benchmark::State& state, bool literal) {
     for (int i = 1; i <= 18; ++i) h->move(from + (centre - from) * (float(i) / 18));
     if (!h->area().isHeld(piece)) fail("the dragged piece is not held");
     setLiteralPixelTests(literal);
-    TestCount count;
+    Frames frames("dragging frame");
     double t = 0;
     for (auto _ : state) {
         // Wanders over the board on a path that never repeats itself.
         t += 1;
         const eng::Vec2 p = centre + eng::Vec2(520 * std::sin(t * 0.031), 480 * std::sin(t * 0.0437));
-        state.SetIterationTime(count.timed([&] { h->move(p); }));
+        frames.timed(state, [&] { h->move(p); });
     }
-    count.report(state);
+    frames.report(state);
+    if (!h->area().isHeld(piece)) fail("the dragged piece was let go");
     setLiteralPixelTests(false);
 }
 
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
-}
-
-void busiestFrame(benchmark::State& state, bool literal) {
+void frozenFrame(benchmark::State& state, bool literal) {
     setLiteralPixelTests(false);
     auto h = tenFitted();
     std::vector<Placement> placed(solutionOf(kLevel).begin(), solutionOf(kLevel).begin() + kFitted);
@@ -134,17 +171,10 @@ void busiestFrame(benchmark::State& state, bool literal) {
         !area.isScheduled("CheckLevelComplete"))
         fail("the eleventh piece does not lie translucent with every check running");
     setLiteralPixelTests(literal);
-    TestCount count;
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double s = count.timed([&] { h->frame(); });
-        state.SetIterationTime(s);
-        times.push_back(s * 1e3);
-    }
-    count.report(state);
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p99_ms"] = percentile(times, 0.99);
-    if (area.isLevelSolved()) fail("the busiest frame completed the level");
+    Frames frames("frozen frame");
+    for (auto _ : state) frames.timed(state, [&] { h->frame(); });
+    frames.report(state);
+    if (area.isLevelSolved()) fail("the frozen frame completed the level");
     setLiteralPixelTests(false);
 }
 
@@ -152,40 +182,45 @@ void BM_TouchBegin_Quick(benchmark::State& s) { touchBegin(s, false); }
 void BM_TouchBegin_Literal(benchmark::State& s) { touchBegin(s, true); }
 void BM_DragFrame_Quick(benchmark::State& s) { dragFrame(s, false); }
 void BM_DragFrame_Literal(benchmark::State& s) { dragFrame(s, true); }
-void BM_BusiestFrame_Quick(benchmark::State& s) { busiestFrame(s, false); }
-void BM_BusiestFrame_Literal(benchmark::State& s) { busiestFrame(s, true); }
+void BM_FrozenFrame_Quick(benchmark::State& s) { frozenFrame(s, false); }
+void BM_FrozenFrame_Literal(benchmark::State& s) { frozenFrame(s, true); }
 
-// The literal way costs about a second a frame: a few iterations show it.
-BENCHMARK(BM_TouchBegin_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_TouchBegin_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DragFrame_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_DragFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_BusiestFrame_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_BusiestFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Both ways of a moment run the same frames, so that their answers compare;
+// only the frozen frame's literal way, about a second a frame, runs the
+// first few.
+BENCHMARK(BM_TouchBegin_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_TouchBegin_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DragFrame_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DragFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrozenFrame_Quick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_FrozenFrame_Literal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class FrameTable : public SideBySideReporter {
     void printTable() override {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        std::printf("\nplay frames, level 30 at %dx%d, LP_NUM_THREADS=%s\n", kW, kH, threads ? threads : "(all)");
-        std::printf("%-34s %12s %12s %9s %12s\n", "moment", "quick ms", "literal ms", "ratio", "drawn/quick");
+        std::printf("\nplay frames, level 30 at %dx%d, %s (times in ms)\n", kW, kH, rasteriserThreads().c_str());
+        std::printf("%-30s %9s %9s %11s %11s %9s %8s %6s\n", "moment", "quick med", "quick p99", "literal med",
+                    "literal p99", "ratio med", "drawn", "most");
         row("touch-begin of a drag", "BM_TouchBegin");
-        row("frame while dragging", "BM_DragFrame");
-        row("busiest frame (mean)", "BM_BusiestFrame");
-        if (const Run* quick = run("BM_BusiestFrame_Quick"))
-            std::printf("%-34s %12.3f\n%-34s %12.3f\n", "busiest frame median", counter(*quick, "median_ms"),
-                        "busiest frame p99", counter(*quick, "p99_ms"));
+        row("dragging frame", "BM_DragFrame");
+        row("frozen frame (answers reused)", "BM_FrozenFrame");
     }
+    // The ratio of the medians; drawn: the quick way's tests that drew, a
+    // frame (each one flush of the rasteriser), and most: the most in one
+    // frame.
     void row(const char* label, const std::string& base) {
         const Run* q = run(base + "_Quick");
         if (!q) return;
-        const double quick = q->GetAdjustedRealTime();
-        if (!run(base + "_Literal")) {
-            std::printf("%-34s %12.3f %12s %9s %12.2f\n", label, quick, "-", "-", counter(*q, "drawn"));
+        const Run* l = run(base + "_Literal");
+        const double quick = counter(*q, "median_ms");
+        if (!l) {
+            std::printf("%-30s %9.3f %9.3f %11s %11s %9s %8.2f %6.0f\n", label, quick, counter(*q, "p99_ms"), "-", "-",
+                        "-", counter(*q, "drawn"), counter(*q, "most_drawn"));
             return;
         }
-        const double literal = time(base + "_Literal");
-        std::printf("%-34s %12.3f %12.3f %8.0fx %12.2f\n", label, quick, literal, ratio(literal, quick),
-                    counter(*q, "drawn"));
+        const double literal = counter(*l, "median_ms");
+        std::printf("%-30s %9.3f %9.3f %11.3f %11.3f %8.1fx %8.2f %6.0f\n", label, quick, counter(*q, "p99_ms"),
+                    literal, counter(*l, "p99_ms"), ratio(literal, quick), counter(*q, "drawn"),
+                    counter(*q, "most_drawn"));
     }
 };
 
@@ -195,6 +230,7 @@ class FrameTable : public SideBySideReporter {
 int main(int argc, char** argv) {
     trellimar::bench::FrameTable reporter;
     if (const int status = trellimar::bench::runBenchmarks(argc, argv, reporter)) return status;
-    // The quick way again with two rasteriser threads, as on a small machine.
-    return trellimar::bench::rerunOnTwoThreads("Quick");
+    // The touch and the dragging frame both ways and the frozen frame the
+    // quick way again, as on a small machine.
+    return trellimar::bench::rerunOnSmallMachines("TouchBegin|DragFrame|FrozenFrame_Quick");
 }

@@ -48,6 +48,9 @@ public:
     const std::string& sourceName() const { return sourceName_; }
     // Texture rectangle in texture pixels (origin top-left of the image).
     Rect getTextureRect() const { return textureRect_; }
+    // Where the texture rectangle's centre lies from the content's centre
+    // (pixels, x right, y up): a trimmed frame's offset.
+    Vec2 getFrameOffset() const { return frameOffset_; }
     // Texels left out of the texture rectangle on every side, the rest
     // stretched over the same quad. Tiles laid edge to edge at a fractional
     // scale meet inside a pixel, which then samples the outermost texels of

@@ -20,7 +20,12 @@
 //   the window anyway, and a window-sized target is 12.6 MB at 2048 x 1536;
 // - a hidden sprite draws nothing, so against a sprite without children it
 //   cannot meet both colours: false without drawing;
-// - an answer is reused while nothing it depends on has changed.
+// - an answer is reused while nothing it depends on has changed;
+// - what the two shapes already decide is not drawn, and only the part of
+//   the rectangle they leave undecided is (see shape_verdict.h): most tests
+//   of play never wake the rasteriser, whose every flush costs far more
+//   than the pixels drawn;
+// - it reads into a buffer it keeps rather than one made for each test.
 #include "services/pixel_collision.h"
 
 #include <GLES2/gl2.h>
@@ -244,6 +249,12 @@ eng::Rect PixelCollision::getIntersection(const eng::Rect& r1, const eng::Rect& 
 }
 
 bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect) {
+    const bool yes = answer(a, b, pixelPerfect);
+    answerDigest_ = (answerDigest_ ^ (yes ? 0x9e3779b97f4a7c15ull : 0x2545f4914f6cdd1dull)) * 0x100000001b3ull;
+    return yes;
+}
+
+bool PixelCollision::answer(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect) {
     if (!a || !b) return false;
     ++testsRun_;
     const eng::Rect boxA = worldBox(a), boxB = worldBox(b);
@@ -267,8 +278,9 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
 
     const eng::Node* scene = eng::Director::getInstance()->getRunningScene();
     if (scene != answersScene_) {
-        // Let the last scene's sprites go with it.
+        // Let the last scene's sprites and textures go with it.
         answers_.clear();
+        texels_.clear();
         answersScene_ = scene;
     }
     const eng::Vec2 worldA = worldPosition(a);
@@ -285,13 +297,75 @@ bool PixelCollision::collidesWithSprite(eng::Sprite* a, eng::Sprite* b, bool pix
         resetSprite(b, b->getPosition());
         return *known;
     }
-    const bool answer = drawAndScan(a, b, read, false);
+    PixelRect drawn = read;
+    const std::optional<SpriteShape> shapeA = shapeOf(*a, a == b ? worldB : worldA), shapeB = shapeOf(*b, worldB);
+    if (shapeA && shapeB) {
+        const ShapeVerdict verdict = judgeShapes(*shapeA, *shapeB, {read.x, read.y, read.width, read.height});
+        if (verdict.kind != ShapeVerdict::Kind::Draw) {
+            const bool yes = verdict.kind == ShapeVerdict::Kind::Yes;
+            // The renderer makes its stand-in texture at its first render:
+            // a test answered by the shapes renders (nothing) as a drawn one
+            // would, so that the textures alive never tell how it was answered.
+            if (!rendered_) eng::Director::getInstance()->getRenderer()->render();
+            rendered_ = true;
+            resetSprite(a, a->getPosition());
+            resetSprite(b, b->getPosition());
+            answers_.store(stateA, stateB, yes);
+            return yes;
+        }
+        drawn = {verdict.draw.x, verdict.draw.y, verdict.draw.width, verdict.draw.height};
+    }
+    const bool answer = drawAndScan(a, b, drawn, false);
     answers_.store(stateA, stateB, answer);
     return answer;
 }
 
+std::optional<SpriteShape> PixelCollision::shapeOf(eng::Sprite& sprite, eng::Vec2 drawnAt) {
+    // Drawn after the read, a sprite adds nothing to the pixels read, which
+    // the shapes do not know; turned, its quad is not a box.
+    if (!sprite.isVisible() || sprite.getGlobalZOrder() > pixelReader_->getGlobalZOrder() ||
+        sprite.getRotation() != 0 || !sprite.getTexture())
+        return std::nullopt;
+    const TexelBlocks& texels = texelsOf(sprite.getTexture());
+    if (texels.empty()) return std::nullopt;
+    const eng::Vec2 saved = sprite.getPosition();
+    sprite.setPosition(drawnAt);
+    const eng::AffineTransform t = sprite.getNodeToParentTransform();
+    sprite.setPosition(saved);
+    if (t.b != 0 || t.c != 0 || t.a == 0 || t.d == 0) return std::nullopt;
+    // The quad as the sprite lays it out: the texture rectangle centred in
+    // the content and moved by the frame's offset, sampled less its inset.
+    const eng::Rect rect = sprite.getTextureRect();
+    const eng::Size content = sprite.getContentSize();
+    const eng::Vec2 offset = sprite.getFrameOffset();
+    const double x0 = (content.width - rect.size.width) / 2 + offset.x;
+    const double y0 = (content.height - rect.size.height) / 2 + offset.y;
+    const double inset = sprite.getSampleInset();
+    SpriteShape s;
+    s.texels = &texels;
+    s.textureWidth = sprite.getTexture()->pixelsWide();
+    s.textureHeight = sprite.getTexture()->pixelsHigh();
+    s.left = t.a * x0 + t.tx;
+    s.right = t.a * (x0 + rect.size.width) + t.tx;
+    s.bottom = t.d * y0 + t.ty;
+    s.top = t.d * (y0 + rect.size.height) + t.ty;
+    s.texelLeft = rect.minX() + inset;
+    s.texelRight = rect.maxX() - inset;
+    s.texelBottom = rect.maxY() - inset;
+    s.texelTop = rect.minY() + inset;
+    return s;
+}
+
+const TexelBlocks& PixelCollision::texelsOf(eng::Texture2D* texture) {
+    auto found = texels_.find(texture);
+    if (found == texels_.end())
+        found = texels_.emplace(texture, Texels{eng::RefPtr<eng::Texture2D>(texture), TexelBlocks::of(*texture)}).first;
+    return found->second.blocks;
+}
+
 bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect& read, bool literal) {
     ++testsDrawn_;
+    rendered_ = true;
     eng::Renderer& renderer = *eng::Director::getInstance()->getRenderer();
     const eng::Color4F clear{0, 0, 0, 0};
     eng::RenderTarget& target = targetFor(literal);
@@ -306,13 +380,25 @@ bool PixelCollision::drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect
     const eng::Vec2 posA = renderSprite(a, commandA, true);
     const eng::Vec2 posB = renderSprite(b, commandB, false);
 
-    pixelReader_->setReadPosition(eng::Vec2(float(read.x), float(read.y)));
-    pixelReader_->setReadSize(eng::Size(float(read.width), float(read.height)));
     const size_t pixels = size_t(read.area());
-    if (literal) std::memset(pixelReader_->getBuffer(), 0, pixels * 4);
-    pixelReader_->visit(renderer, eng::AffineTransform::identity());
-    if (!literal) renderer.addCommand(&scissorOff_);
-    const uint8_t* buffer = pixelReader_->getBuffer();
+    const uint8_t* buffer = nullptr;
+    if (literal) {
+        pixelReader_->setReadPosition(eng::Vec2(float(read.x), float(read.y)));
+        pixelReader_->setReadSize(eng::Size(float(read.width), float(read.height)));
+        std::memset(pixelReader_->getBuffer(), 0, pixels * 4);
+        pixelReader_->visit(renderer, eng::AffineTransform::identity());
+        buffer = pixelReader_->getBuffer();
+    } else {
+        if (quickPixels_.size() < pixels * 4) quickPixels_.resize(pixels * 4);
+        // Where the reader node would read: at its drawing order.
+        quickRead_.init(pixelReader_->getGlobalZOrder());
+        quickRead_.func = [this, read] {
+            glReadPixels(read.x, read.y, read.width, read.height, GL_RGBA, GL_UNSIGNED_BYTE, quickPixels_.data());
+        };
+        renderer.addCommand(&quickRead_);
+        renderer.addCommand(&scissorOff_);
+        buffer = quickPixels_.data();
+    }
     target.end(renderer);
     renderer.render();
 

@@ -12,12 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "services/pixel_answer_cache.h"
+#include "services/shape_verdict.h"
+#include "services/texel_blocks.h"
 
 namespace eng {
 class Node;
@@ -84,15 +89,25 @@ public:
     long testsRun() const { return testsRun_; }
     long testsDrawn() const { return testsDrawn_; }
     long testsReused() const { return testsReused_; }
+    // A hash of the sprite tests' answers in the order they were given,
+    // since the last restart: two runs that asked the same tests compare
+    // their answers by it.
+    uint64_t answerDigest() const { return answerDigest_; }
+    void restartAnswerDigest() { answerDigest_ = 0; }
 
 private:
     PixelCollision();
+    bool answer(eng::Sprite* a, eng::Sprite* b, bool pixelPerfect);
     // Draws both sprites into the target, reads `read` back and scans it.
     bool drawAndScan(eng::Sprite* a, eng::Sprite* b, const PixelRect& read, bool literal);
     eng::Vec2 renderSprite(eng::Sprite* sprite, eng::CustomCommand& command, bool red);
     void resetSprite(eng::Sprite* sprite, eng::Vec2 position);
     // Queues the scissor that keeps the quick way's draws inside `read`.
     void queueScissor(eng::Renderer& renderer, const PixelRect& read);
+    // The sprite as a test would draw it at `drawnAt` (world), when its
+    // shape can be judged without drawing (see shape_verdict.h).
+    std::optional<SpriteShape> shapeOf(eng::Sprite& sprite, eng::Vec2 drawnAt);
+    const TexelBlocks& texelsOf(eng::Texture2D* texture);
 
     static PixelCollision* s_instance;
     eng::RefPtr<eng::ShaderProgram> program_;
@@ -107,11 +122,23 @@ private:
     int uniformRed_ = -1, uniformBlue_ = -1;
     // Queued by a test and run by the renderer inside it.
     eng::CustomCommand scissorOn_, scissorOff_;
+    // The quick way's read-back, into a buffer that only ever grows.
+    eng::CustomCommand quickRead_;
+    std::vector<uint8_t> quickPixels_;
+    // The textures' visible and solid texels, kept with the textures while
+    // the answers' scene runs.
+    struct Texels {
+        eng::RefPtr<eng::Texture2D> texture;
+        TexelBlocks blocks;
+    };
+    std::unordered_map<const eng::Texture2D*, Texels> texels_;
     PixelAnswerCache answers_;
     const eng::Node* answersScene_ = nullptr;  // the running scene the answers were made in
+    bool rendered_ = false;                    // whether a test has run the renderer yet
     long testsRun_ = 0;
     long testsDrawn_ = 0;
     long testsReused_ = 0;
+    uint64_t answerDigest_ = 0;
 };
 
 }  // namespace trellimar

@@ -28,6 +28,16 @@ namespace eng {
 
 namespace {
 enum TouchPhase { kBegan, kMoved, kEnded };
+using Clock = std::chrono::steady_clock;
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+}  // namespace
+
+template <class Handle>
+void HeadlessDriver::handleInput(Handle&& handle) {
+    if (background_) return;
+    const auto start = Clock::now();
+    handle(*Director::getInstance()->getEventDispatcher());
+    inputMilliseconds_ += milliseconds(Clock::now() - start);
 }
 
 HeadlessDriver::HeadlessDriver(Application& app, GLContext& context, const RunOptions& options)
@@ -143,22 +153,20 @@ void HeadlessDriver::resize(int width, int height) {
 // handled at the start of the next frame.
 void HeadlessDriver::touch(int phase, float x, float y) {
     pointer_ = Vec2(x, y);
-    if (!background_) {
-        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    handleInput([&](EventDispatcher& events) {
         const Touch t(0, Vec2(x, y));
-        if (phase == kBegan) events->dispatchTouchBegan(t);
-        if (phase == kMoved) events->dispatchTouchMoved(t);
-        if (phase == kEnded) events->dispatchTouchEnded(t);
-    }
+        if (phase == kBegan) events.dispatchTouchBegan(t);
+        if (phase == kMoved) events.dispatchTouchMoved(t);
+        if (phase == kEnded) events.dispatchTouchEnded(t);
+    });
     runFrames(kFrameSeconds);
 }
 
 // A key stroke as a tap is a touch: the press, a frame, the release, a frame.
 void HeadlessDriver::key(const KeyEvent& k) {
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    if (!background_) events->dispatchKeyPressed(k);
+    handleInput([&](EventDispatcher& events) { events.dispatchKeyPressed(k); });
     runFrames(kFrameSeconds);
-    if (!background_) events->dispatchKeyReleased(k);
+    handleInput([&](EventDispatcher& events) { events.dispatchKeyReleased(k); });
     runFrames(kFrameSeconds);
 }
 
@@ -166,7 +174,7 @@ void HeadlessDriver::key(const KeyEvent& k) {
 // middle of the window before any, so that it is always over the game.
 void HeadlessDriver::wheel(float dy) {
     const Vec2 at = pointer_.value_or(Vec2(float(context_.width()) / 2, float(context_.height()) / 2));
-    if (!background_) Director::getInstance()->getEventDispatcher()->dispatchMouseScroll(at, dy);
+    handleInput([&](EventDispatcher& events) { events.dispatchMouseScroll(at, dy); });
     runFrames(kFrameSeconds);
 }
 
@@ -181,7 +189,6 @@ void HeadlessDriver::runFrames(double seconds) {
 }
 
 void HeadlessDriver::frame() {
-    using Clock = std::chrono::steady_clock;
     Director* director = Director::getInstance();
     const auto start = Clock::now();
     director->frame(float(kFrameSeconds), false);
@@ -194,10 +201,11 @@ void HeadlessDriver::frame() {
     }
     const auto end = Clock::now();
     if (timing_) {
-        const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::fprintf(timing_, "%ld %.3f %.3f\n", director->frameCount(), ms(logicEnd - start),
-                     options_.drawEveryFrame ? ms(end - logicEnd) : 0.0);
+        std::fprintf(timing_, "%ld %.3f %.3f\n", director->frameCount(),
+                     inputMilliseconds_ + milliseconds(logicEnd - start),
+                     options_.drawEveryFrame ? milliseconds(end - logicEnd) : 0.0);
     }
+    inputMilliseconds_ = 0;
 }
 
 void HeadlessDriver::announce(const std::string& path) {

@@ -40,6 +40,10 @@ private:
     void runFrames(double seconds);
     void frame();
     void touch(int phase, float x, float y);
+    // Handles an input event now and bills its cost to the next frame's
+    // logic, as a device handles input at the start of the frame.
+    template <class Handle>
+    void handleInput(Handle&& handle);
     void resize(int width, int height);
     void key(const KeyEvent& key);
     void wheel(float dy);
@@ -54,6 +58,7 @@ private:
     std::optional<Vec2> pointer_;  // where the last touch was; the wheel turns there
     double clock_ = 0;             // virtual seconds, background time included
     std::FILE* timing_ = nullptr;
+    double inputMilliseconds_ = 0;  // input handled since the last frame
 };
 
 }  // namespace eng

@@ -40,6 +40,8 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
     };
     auto next = Clock::now();
     for (;;) {
+        // The frame's logic includes the input it handles first.
+        const auto start = Clock::now();
         for (const WindowEvent& e : context.pollEvents()) {
             if (e.kind == WindowEvent::Kind::Quit) {
                 tellPlace();
@@ -66,7 +68,6 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
         if (placeUntold && Clock::now() - placedAt > std::chrono::seconds(1)) tellPlace();
         Director* director = Director::getInstance();
         if (!background && director->isAnimating()) {
-            const auto start = Clock::now();
             director->frame(float(interval), false);
             const auto logicEnd = Clock::now();
             director->drawScene();

@@ -265,6 +265,88 @@ TEST_F(PixelCollisionTest, CasesAgreeBetweenLiteralQuickAndReused) {
     }
 }
 
+// A square of solid texels inside a transparent frame of `margin` texels.
+RefPtr<Sprite> framed(int side, int margin, Vec2 at) {
+    return spriteOf(textureOf(side, side,
+                              [=](int x, int y) {
+                                  const bool inside =
+                                      x >= margin && y >= margin && x < side - margin && y < side - margin;
+                                  return inside ? kOpaque : kClear;
+                              }),
+                    at);
+}
+
+// Where the shapes alone decide, nothing is drawn; where they do not, the
+// part that is drawn must still give the literal way's answer.
+TEST_F(PixelCollisionTest, ShapesDecideWhatTheyCanWithoutDrawing) {
+    struct ShapeCase {
+        const char* name;
+        std::function<Pair()> build;
+        bool expected;
+        bool drawn;
+    };
+    const std::vector<ShapeCase> cases = {
+        {"boxes meet in transparent frames only",
+         [] {
+             return Pair{framed(40, 10, {100, 100}), framed(40, 10, {130, 100})};
+         },
+         false, false},
+        {"solid squares overlap",
+         [] {
+             return Pair{framed(40, 10, {100, 100}), framed(40, 10, {110.3f, 104.6f})};
+         },
+         true, false},
+        {"a sprite against itself",
+         [] {
+             auto s = framed(40, 10, {100.5f, 100.25f});
+             return Pair{s, s};
+         },
+         true, false},
+        {"flipped by a negative scale, the opaque half meets the other",
+         [] {
+             Pair p{leftHalf(40, 20, {100, 100}), solid(6, 6, kOpaque, {112, 100})};
+             p.a->setScaleX(-1);
+             return p;
+         },
+         true, false},
+        {"flipped, the transparent half lies under the other",
+         [] {
+             Pair p{leftHalf(40, 20, {100, 100}), solid(6, 6, kOpaque, {88, 100})};
+             p.a->setScaleX(-1);
+             return p;
+         },
+         false, false},
+        {"solid edges a fraction of a pixel apart",
+         [] {
+             return Pair{framed(40, 10, {100.3f, 100}), framed(40, 10, {119.8f, 100})};
+         },
+         true, true},
+        {"faint texels whose alpha adds up to 51",
+         [] {
+             return Pair{solid(16, 16, faint(25), {100, 100}), solid(16, 16, faint(26), {104, 104})};
+         },
+         true, true},
+        {"half scale, frames meeting",
+         [] {
+             Pair p{framed(80, 20, {100, 100}), framed(80, 20, {126, 100})};
+             p.a->setScale(0.5f);
+             p.b->setScale(0.5f);
+             return p;
+         },
+         false, false},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p = c.build();
+        setLiteralPixelTests(true);
+        EXPECT_EQ(service->collidesWithSprite(p.a, p.b, true), c.expected) << "literal";
+        setLiteralPixelTests(false);
+        const long drawnBefore = service->testsDrawn();
+        EXPECT_EQ(service->collidesWithSprite(p.a, p.b, true), c.expected) << "quick";
+        EXPECT_EQ(service->testsDrawn() > drawnBefore, c.drawn);
+    }
+}
+
 // With a half-transparent blue child (drawn in its own colours) over an
 // opaque parent, the parent alone shows which colour it was given: painted
 // red it meets the blue child; painted blue it does not.
