@@ -34,7 +34,9 @@ TextureCache::~TextureCache() = default;
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     auto found = textures_.find(fileName);
     if (found != textures_.end()) return found->second;
-    RefPtr<Texture2D> texture = Texture2D::createFromFile(FileUtils::assetPath(fileName));
+    const std::string path = FileUtils::assetPath(fileName);
+    RefPtr<Texture2D> texture = Texture2D::findLive(path);
+    if (!texture) texture = Texture2D::createFromFile(path);
     Texture2D* raw = texture;
     textures_.emplace(fileName, std::move(texture));
     return raw;
@@ -43,8 +45,13 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 void TextureCache::preload(const std::vector<std::string>& fileNames) {
     std::vector<std::string> wanted;
     std::set<std::string> seen;
-    for (const std::string& name : fileNames)
-        if (!textures_.count(name) && seen.insert(name).second) wanted.push_back(name);
+    for (const std::string& name : fileNames) {
+        if (textures_.count(name) || !seen.insert(name).second) continue;
+        if (RefPtr<Texture2D> live = Texture2D::findLive(FileUtils::assetPath(name)))
+            textures_.emplace(name, std::move(live));
+        else
+            wanted.push_back(name);
+    }
     std::vector<Texture2D::Prepared> prepared(wanted.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {

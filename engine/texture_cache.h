@@ -1,6 +1,9 @@
 // The texture cache: one texture per image file name, loaded on first use.
 // The cache holds a reference to each texture; sprites hold their own, so a
-// purge only frees the textures nobody else uses.
+// purge only frees the textures nobody else uses. An image whose texture is
+// still alive after a purge (the leaving scene shows it through its fade) is
+// not decoded again: the next scene shares that texture, so a retry or the
+// next level costs neither the decoding nor a second copy of its images.
 #pragma once
 
 #include <map>
