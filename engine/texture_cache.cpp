@@ -29,9 +29,33 @@ void returnFreedMemory() {
 }  // namespace
 
 TextureCache::TextureCache() = default;
-TextureCache::~TextureCache() = default;
+TextureCache::~TextureCache() {
+    if (ahead_.valid()) ahead_.wait();
+}
+
+void TextureCache::prepareAhead(const std::vector<std::string>& fileNames) {
+    takeAhead();
+    // The paths are made here: the thread reads nothing shared.
+    std::vector<Ahead> wanted;
+    for (const std::string& name : fileNames) {
+        wanted.emplace_back();
+        wanted.back().fileName = name;
+        wanted.back().image.path = FileUtils::assetPath(name);
+    }
+    ahead_ = std::async(std::launch::async, [wanted = std::move(wanted)]() mutable {
+        for (Ahead& a : wanted) a.image = Texture2D::prepareFile(a.image.path);
+        return std::move(wanted);
+    });
+}
+
+void TextureCache::takeAhead() {
+    if (!ahead_.valid()) return;
+    for (Ahead& a : ahead_.get())
+        if (!textures_.count(a.fileName)) textures_.emplace(a.fileName, Texture2D::createFromPrepared(std::move(a.image)));
+}
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
+    takeAhead();
     auto found = textures_.find(fileName);
     if (found != textures_.end()) return found->second;
     const std::string path = FileUtils::assetPath(fileName);
@@ -43,6 +67,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 }
 
 void TextureCache::preload(const std::vector<std::string>& fileNames) {
+    takeAhead();
     std::vector<std::string> wanted;
     std::set<std::string> seen;
     for (const std::string& name : fileNames) {
@@ -74,11 +99,13 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
 }
 
 void TextureCache::removeAllTextures() {
+    takeAhead();
     textures_.clear();
     returnFreedMemory();
 }
 
 void TextureCache::removeUnusedTextures() {
+    takeAhead();
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
     returnFreedMemory();
 }
