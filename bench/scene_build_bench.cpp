@@ -12,8 +12,8 @@
 // the level select: the images decoded on threads), and the images decoded
 // alone, one by one. After the usual output a table; the whole is then timed
 // again on two cores (taskset -c 0,1, LP_NUM_THREADS=2) in a child process.
-#include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>

@@ -51,7 +51,8 @@ void TextureCache::prepareAhead(const std::vector<std::string>& fileNames) {
 void TextureCache::takeAhead() {
     if (!ahead_.valid()) return;
     for (Ahead& a : ahead_.get())
-        if (!textures_.count(a.fileName)) textures_.emplace(a.fileName, Texture2D::createFromPrepared(std::move(a.image)));
+        if (!textures_.count(a.fileName))
+            textures_.emplace(a.fileName, Texture2D::createFromPrepared(std::move(a.image)));
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
