@@ -22,9 +22,10 @@ namespace {
 int g_live = 0;
 
 // The textures made from files that are alive, by path: at most one a path.
+// Never destroyed, so that a texture let go during the exit still finds it.
 std::unordered_map<std::string, Texture2D*>& liveFiles() {
-    static std::unordered_map<std::string, Texture2D*> textures;
-    return textures;
+    static auto* textures = new std::unordered_map<std::string, Texture2D*>();
+    return *textures;
 }
 
 // Most texels are opaque or fully transparent; (c * 255 + 127) / 255 is c,
