@@ -1,8 +1,9 @@
 // The real program, spawned headless: cold start to the first drawn frame
 // (from the spawn until the dump written after one drawn frame is
-// announced), with the quick and the literal pixel tests; and the resident
-// memory after playing all 30 levels from the splash through the menus,
-// every level solved with the solver's placements. After the usual output
+// announced), with the quick and the literal pixel tests; and the peak
+// resident memory (VmHWM) over playing all 30 levels from the splash through
+// the menus, every level solved with the solver's placements, with the
+// resident memory at the end beside it. After the usual output
 // a table.
 #include <benchmark/benchmark.h>
 
@@ -163,13 +164,16 @@ public:
             if (memory == results_.end()) continue;
             std::string shown = size;
             shown[shown.find('/')] = 'x';
-            const std::string label = "resident after all 30 levels at " + shown + ", MB";
+            // The peak is what a small device must have free; the end value
+            // alone hides every scene change's passing high.
+            const std::string label = "peak resident (VmHWM), all 30 levels at " + shown + ", MB";
             const auto& c = memory->second.counters;
-            std::printf("%-52s %10.1f\n%-52s %10.1f\n", label.c_str(), double(c.at("rss_MB")),
-                        "  its peak over them, MB", double(c.at("peak_MB")));
-            std::printf("  in libLLVM %.1f, GL driver %.1f, other libraries %.1f, heap %.1f, anonymous %.1f\n",
-                        double(c.at("llvm_MB")), double(c.at("driver_MB")), double(c.at("libs_MB")),
-                        double(c.at("heap_MB")), double(c.at("anon_MB")));
+            std::printf("%-52s %10.1f\n%-52s %10.1f\n", label.c_str(), double(c.at("peak_MB")),
+                        "  resident at the end (VmRSS), MB", double(c.at("rss_MB")));
+            std::printf(
+                "  at the end in libLLVM %.1f, GL driver %.1f, other libraries %.1f, heap %.1f, anonymous %.1f\n",
+                double(c.at("llvm_MB")), double(c.at("driver_MB")), double(c.at("libs_MB")), double(c.at("heap_MB")),
+                double(c.at("anon_MB")));
         }
         std::fflush(stdout);
     }

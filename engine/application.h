@@ -2,13 +2,14 @@
 // game derives its delegate from it. The most recently constructed
 // application registers itself process-wide (getInstance) until destroyed.
 //
-// Order of a run: initGLContextAttrs (before the surface exists), then the
-// surface is made, then applicationDidFinishLaunching; later
+// Order of a run: initGLContextAttrs and imagesAtLaunch (before the surface
+// exists), then the surface is made, then applicationDidFinishLaunching; later
 // applicationDidEnterBackground / applicationWillEnterForeground around a
 // stop of the frame loop.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -33,6 +34,9 @@ public:
     // Called before the rendering surface is created; the application hands
     // its surface attributes to the render view here.
     virtual void initGLContextAttrs() {}
+    // The images the first scene shows: start-up decodes them on a thread
+    // while the surface is being made, which takes the longest.
+    virtual std::vector<std::string> imagesAtLaunch() const { return {}; }
 };
 
 }  // namespace eng

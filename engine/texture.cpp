@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/file_utils.h"
@@ -19,6 +20,13 @@ namespace eng {
 namespace {
 
 int g_live = 0;
+
+// The textures made from files that are alive, by path: at most one a path.
+// Never destroyed, so that a texture let go during the exit still finds it.
+std::unordered_map<std::string, Texture2D*>& liveFiles() {
+    static auto* textures = new std::unordered_map<std::string, Texture2D*>();
+    return *textures;
+}
 
 // Most texels are opaque or fully transparent; (c * 255 + 127) / 255 is c,
 // so only the others need the division.
@@ -91,10 +99,18 @@ Texture2D::Texture2D() {
 
 Texture2D::~Texture2D() {
     --g_live;
+    if (const auto found = liveFiles().find(path_); found != liveFiles().end() && found->second == this)
+        liveFiles().erase(found);
     if (name_ && contextSerial_ == glContextSerial()) glDeleteTextures(1, &name_);
 }
 
 int Texture2D::liveCount() { return g_live; }
+
+RefPtr<Texture2D> Texture2D::findLive(const std::string& path) {
+    const auto found = liveFiles().find(path);
+    if (found == liveFiles().end() || found->second->contextSerial_ != glContextSerial()) return nullptr;
+    return RefPtr<Texture2D>(found->second);
+}
 
 Texture2D::Prepared Texture2D::prepareFile(const std::string& path) {
     Prepared prepared;
@@ -126,6 +142,7 @@ RefPtr<Texture2D> Texture2D::createFromPrepared(Prepared&& prepared) {
     texture->imageHeight_ = prepared.imageHeight;
     texture->trimLeft_ = prepared.trimLeft;
     texture->trimTop_ = prepared.trimTop;
+    liveFiles()[path] = texture;
     return texture;
 }
 

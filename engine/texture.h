@@ -39,6 +39,9 @@ public:
     // The rest, on the GL thread: stops the program as createFromFile does
     // when the file was missing, not an image or too large.
     static RefPtr<Texture2D> createFromPrepared(Prepared&& prepared);
+    // The texture of an image file (absolute path) that is still alive in
+    // this GL context, held by a sprite, a frame or a cache, or null.
+    static RefPtr<Texture2D> findLive(const std::string& path);
     // Uploads straight RGBA8 pixels, rows top to bottom; premultiplies them.
     static RefPtr<Texture2D> createFromRGBA(const uint8_t* rgba, int width, int height);
 

@@ -37,6 +37,20 @@ void AppDelegate::initGLContextAttrs() {
     eng::RenderView::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
 }
 
+namespace {
+
+bool launchesALevel() {
+    const int startLevel = launchSettings().startLevel;
+    return startLevel >= 1 && startLevel <= kLevelCount;
+}
+
+}  // namespace
+
+std::vector<std::string> AppDelegate::imagesAtLaunch() const {
+    if (launchesALevel()) return {};
+    return firstSceneImages();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     if (!director->getRenderView()) {
@@ -51,10 +65,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     listenForAppKeys();
     setKeysInUse(false);
 
-    const int startLevel = launchSettings().startLevel;
-    if (startLevel >= 1 && startLevel <= kLevelCount) {
+    if (launchesALevel()) {
         applySoundSetting(launchSettings().mute);
-        WhichLevel = startLevel;
+        WhichLevel = launchSettings().startLevel;
         director->runWithScene(createPlaySceneForLaunch());
         return true;
     }

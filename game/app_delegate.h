@@ -17,6 +17,7 @@ public:
     void applicationWillEnterForeground() override;
     const char* name() const override { return "Trellimar"; }
     void initGLContextAttrs() override;
+    std::vector<std::string> imagesAtLaunch() const override;
 
     // Delegates alive in the process (exactly one after start-up).
     static int liveCount();

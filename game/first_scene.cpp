@@ -9,6 +9,8 @@ namespace trellimar {
 
 eng::RefPtr<eng::Scene> createFirstScene() { return SplashScreen::createScene(); }
 
+std::vector<std::string> firstSceneImages() { return {SplashScreen::kImage}; }
+
 eng::RefPtr<eng::Scene> createPlaySceneForLaunch() { return MyPlayArea::createScene(); }
 
 }  // namespace trellimar

@@ -2,6 +2,9 @@
 // level's play scene for --start-level.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/ref.h"
 
 namespace eng {
@@ -11,6 +14,8 @@ class Scene;
 namespace trellimar {
 
 eng::RefPtr<eng::Scene> createFirstScene();
+// The images it shows, to be decoded before it is built.
+std::vector<std::string> firstSceneImages();
 eng::RefPtr<eng::Scene> createPlaySceneForLaunch();
 
 }  // namespace trellimar

@@ -27,7 +27,7 @@ bool SplashScreen::init() {
     const ScreenMetrics metrics = ScreenMetrics::forWindow(win);
     bgFactorX = metrics.bgFactorX;
     bgFactorY = metrics.bgFactorY;
-    splash = addSprite(this, "SplashAndroid.png", win.width / 2, win.height / 2, bgFactorX, bgFactorX);
+    splash = addSprite(this, kImage, win.width / 2, win.height / 2, bgFactorX, bgFactorX);
     scheduleOnce([this](float dt) { Deleteclass(dt); }, 2.0f, "Deleteclass");
 
     listenForTouches(

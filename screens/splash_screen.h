@@ -13,6 +13,7 @@ namespace trellimar {
 
 class SplashScreen : public eng::Layer {
 public:
+    static constexpr const char* kImage = "SplashAndroid.png";
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<SplashScreen> create();
     const char* className() const override { return "SplashScreen"; }

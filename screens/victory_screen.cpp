@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "engine/texture_cache.h"
 #include "game/state/game_state.h"
 #include "game/state/progress.h"
 #include "game/state/screen_metrics.h"
@@ -28,6 +29,7 @@ namespace trellimar {
 
 namespace {
 
+constexpr const char* kPanelImage = "ipad_bg_victory@2x.png";
 constexpr eng::Vec2 kStarHome{1024, 100016};  // panel-local, far outside the screen
 constexpr eng::Vec2 kStarPlace[4] = {{}, {259, 804}, {517.5f, 859.5f}, {780, 792.5f}};
 constexpr float kStarFlight[4] = {0, 0.5f, 1.0f, 1.5f};
@@ -64,10 +66,13 @@ bool VictoryScreen::init() {
     factorX = metrics.factorX;
     factorY = metrics.factorY;
 
+    // The panel is the overlay's largest image, and decoding it briefly takes
+    // twice its size: decoded before the backdrop, it meets the fewest others.
+    eng::Director::getInstance()->getTextureCache()->addImage(kPanelImage);
     addSprite(this, "ipad_background@2x-01.jpg", W / 2, H / 2, metrics.bgFactorX, metrics.bgFactorY);
     addAmbientParticles(this, W / 2, H / 2, 2 * factorX, 2 * factorY);
     const float panelScale = (factorX + factorY) / 2;
-    panel = addSprite(this, "ipad_bg_victory@2x.png", W / 2, 880 * factorY, panelScale, panelScale);
+    panel = addSprite(this, kPanelImage, W / 2, 880 * factorY, panelScale, panelScale);
 
     nextButton = addSprite(this, "ipad_btn_next@2x.png", 1024 * factorX, 386 * factorY, factorY, factorY);
     nextButton->runAction(eng::RepeatForever::create(eng::Sequence::create(

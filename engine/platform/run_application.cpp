@@ -18,6 +18,7 @@
 #include "engine/platform/window_loop.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
+#include "engine/texture_cache.h"
 
 namespace eng {
 
@@ -81,6 +82,8 @@ int runApplication(Application& app, const RunOptions& options) {
         }
     }
     app.initGLContextAttrs();
+    Director* director = Director::getInstance();
+    director->getTextureCache()->prepareAhead(app.imagesAtLaunch());
     std::unique_ptr<GLContext> context = createSurface(options);
     if (!context) {
         // The window back end has said why, in a line of its own; one more
@@ -90,7 +93,6 @@ int runApplication(Application& app, const RunOptions& options) {
     }
     if (!options.headless) setWindowIcon(*context, options.windowIcon);
     RenderView::setSurfaceSize(context->width(), context->height());
-    Director* director = Director::getInstance();
     director->getRenderer()->setWindowFramebuffer(context->windowFramebuffer(), context->width(), context->height());
     director->getRenderer()->setWindowHoldsLastFrame(context->holdsLastFrame());
     AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);

@@ -132,8 +132,17 @@ TEST_F(TextureTest, CacheSharesByNameAndLetsGo) {
     EXPECT_EQ(cache.textureCount(), 0u);
     EXPECT_EQ(Texture2D::liveCount(), before + 1) << "a texture still in use must survive the purge";
     EXPECT_EQ(held->pixelsWide(), 2);
+    // Still shown after the purge, so the next scene shares it: a file
+    // changed since is not read again while the texture lives.
+    ASSERT_TRUE(writePng(dir_.file("b.png"), kImage, 1, 4));
+    EXPECT_EQ(cache.addImage("b.png"), held.get());
+    cache.preload({"a.png", "b.png"});
+    EXPECT_EQ(cache.addImage("b.png"), held.get());
+    EXPECT_EQ(Texture2D::liveCount(), before + 2);
     held.reset();
+    cache.removeAllTextures();
     EXPECT_EQ(Texture2D::liveCount(), before);
+    EXPECT_EQ(cache.addImage("b.png")->pixelsWide(), 1) << "once let go, the file is read again";
 }
 
 TEST_F(TextureTest, MissingOrBrokenImageStopsNamingTheFile) {

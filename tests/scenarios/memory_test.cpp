@@ -41,11 +41,11 @@ bool sanitized() {
 #endif
 }
 
-// VmRSS of a process, in kB.
-long residentKb(pid_t pid) {
+// A field of a process's status (VmRSS: resident now, VmHWM: its peak), in kB.
+long statusKb(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
     return -1;
 }
 
@@ -124,16 +124,19 @@ TEST(Memory, StaysFlatOverManySceneChanges) {
     changes.round();
     ASSERT_FALSE(::testing::Test::HasFailure());
     const nlohmann::json first = session.dump();
-    const long startKb = residentKb(session.pid());
+    const long startKb = statusKb(session.pid(), "VmRSS");
     const int target = sceneChanges();
     while (changes.count() < target && !::testing::Test::HasFailure()) {
         changes.round();
         const nlohmann::json d = session.dump();
         ASSERT_EQ(d.at("textures"), first.at("textures")) << "after " << changes.count() << " scene changes";
     }
-    const long endKb = residentKb(session.pid());
-    std::printf("resident memory after %d scene changes: %ld kB, after %d: %ld kB (%+ld kB); textures alive: %d\n", 5,
-                startKb, changes.count(), endKb, endKb - startKb, first.at("textures").at("alive").get<int>());
+    const long endKb = statusKb(session.pid(), "VmRSS");
+    std::printf(
+        "peak resident memory over %d scene changes: %ld kB; resident after %d: %ld kB, after %d: %ld kB "
+        "(%+ld kB); textures alive: %d\n",
+        changes.count(), statusKb(session.pid(), "VmHWM"), 5, startKb, changes.count(), endKb, endKb - startKb,
+        first.at("textures").at("alive").get<int>());
     if (!sanitized()) {
         EXPECT_LE(endKb - startKb, kAllowedGrowthKb);
     }
