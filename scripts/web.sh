@@ -23,17 +23,7 @@ export NODE_PATH=/usr/share/nodejs
 
 # tcl makes SQLite's one-file source; the font is staged as on the desktop.
 packages=(emscripten chromium dpkg-dev cmake make tcl python3 python3-websocket fonts-comfortaa)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
-    { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
-fi
+"$root/scripts/install-missing.sh" "${packages[@]}"
 
 # A private apt set-up that knows one thing, the archive's sources: the
 # system's own lists and sources stay as they are.
