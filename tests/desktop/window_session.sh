@@ -54,14 +54,21 @@ start_game() {
   game_pid=$!
   game_log="$work/$name.log"
   game_window=""
-  for _ in $(seq 1 100); do
+  # Up to 30 s: a sanitizer build on a busy machine can be slow to show it.
+  for _ in $(seq 1 300); do
     game_window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Trellimar$' 2>/dev/null | head -1 || true)
     [ -n "$game_window" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
   if [ -z "$game_window" ]; then
-    echo "$name: no window titled Trellimar appeared"
+    local state="still running"
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      local status=0
+      wait "$game_pid" || status=$?
+      state="exited with status $status"
+    fi
+    echo "$name: no window titled Trellimar appeared (the program $state)"
     cat "$game_log"
     kill "$game_pid" 2>/dev/null || true
     exit 1
