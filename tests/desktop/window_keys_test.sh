@@ -26,10 +26,15 @@ xdotool mousemove --window "$game_window" 790 10  # keys go to the window under 
 sleep 1
 keys space  # skips the entrance
 sleep 1.5
-keys Return  # play, the menu's focus
-sleep 4      # the level select comes in and its buttons grow
-keys Return  # level 1, the newest open level
-wait_for "Return on the level select did not open level 1" 10 logged "level 1 opened"
+# Return presses play on the menu, then level 1, the newest open level, on
+# the level select; before a screen's buttons are up it presses nothing, so
+# on a slow machine it is pressed again until the level opens.
+for _ in $(seq 1 20); do
+  keys Return
+  logged "level 1 opened" && break
+  sleep 2
+done
+wait_for "Return on the menu and the level select did not open level 1" 10 logged "level 1 opened"
 sleep 3  # the pieces fall into the tray
 # The tray lifts bottom first and the solution takes them bottom first, so
 # each piece is the tray's first; the cursor starts in the board's middle.
@@ -40,7 +45,7 @@ sleep 0.6
 keys 1 Right Right Return
 sleep 0.6
 keys 1 Up Up Left Left Return
-sleep 4  # the celebration, then the victory screen rates the moves
+sleep 6  # the celebration, then the victory screen rates the moves
 close_game
 [ "$game_status" -eq 0 ] || fail "exit status $game_status"
 stars=$(python3 - "$work/data/progress.sqlite" <<'PY'
