@@ -74,7 +74,11 @@ function(trellimar_add_web_program)
     "--preload-file=${TRELLIMAR_STAGED_ASSETS}@/assets")
   add_dependencies(trellimar_web stage_assets)
   # Emscripten's own page needs a minifier Debian's package lacks; ours is
-  # written by hand.
+  # written by hand. Its loading view writes the title in the game's font,
+  # which goes beside it with its licence.
   add_custom_command(TARGET trellimar_web POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/engine/platform/web_page.html" "${site}/index.html")
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/engine/platform/web_page.html" "${site}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/fonts"
+    COMMAND ${CMAKE_COMMAND} -E copy "${TRELLIMAR_FONT_SOURCE}" "${site}/fonts/Comfortaa-Bold.ttf"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt" "${site}/fonts/OFL.txt")
 endfunction()

@@ -13,6 +13,7 @@
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
 // one runs up to a few steps a call.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <memory>
@@ -27,6 +28,8 @@
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/touch_router.h"
 #include "engine/platform/web_canvas.h"
+#include "engine/platform/web_frame_report.h"
+#include "engine/platform/web_fullscreen.h"
 #include "engine/platform/web_input.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render_view.h"
@@ -82,6 +85,7 @@ void takeEvents(Page& p) {
 }
 
 EM_BOOL animationFrame(double now, void*) {
+    const double began = emscripten_get_now();
     Page& p = page();
     takeEvents(p);
     const bool resized = p.canvas->followPage();
@@ -105,7 +109,10 @@ EM_BOOL animationFrame(double now, void*) {
     }
     if (steps == kMostStepsPerFrame) p.owed = 0;
     // A call that draws nothing leaves the last frame on the page.
-    if (steps > 0 || resized) director->drawScene();
+    if (steps > 0 || resized) {
+        director->drawScene();
+        reportFrameDrawn(emscripten_get_now() - began);
+    }
     return EM_TRUE;
 }
 
@@ -132,6 +139,7 @@ int runApplication(Application& app, const RunOptions& options) {
         Director* d = Director::getInstance();
         if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
         loaded.input = std::make_unique<WebInput>(*loaded.canvas);
+        followPageFullscreen();
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
         emscripten_request_animation_frame_loop(animationFrame, nullptr);
     });
