@@ -13,13 +13,15 @@ Prints:
   time from the navigation's start (performance.timeOrigin) to the assets
   downloaded, the program started (the wasm compiled and the assets
   unpacked) and the splash's first frame drawn;
-- then, in the same run, the frame cost for S seconds (default 5) on each of
-  a few scenes: the median and 99th percentile of the program's own work a
-  drawn frame (its whole animation-frame call: input, logic steps and the
-  draw's WebGL calls, timed by the program, which hands it to the page's
-  Module.trellimarFrameDrawn), and of the interval between the page's
-  animation frames (60 Hz is 16.7 ms; SwiftShader's own drawing, in
-  Chromium's GPU process, shows only there).
+- then, in the same run, the frame cost for S seconds (default 5) on each
+  of a few scenes (the splash, the main menu, level 1 still and with a piece
+  dragged round the board by the mouse): the median and 99th percentile of
+  the program's own work a drawn frame (its whole animation-frame call:
+  input, logic steps and the draw's WebGL calls, timed by the program, which
+  hands it to the page's Module.trellimarFrameDrawn; the page's clock steps
+  by 0.1 ms), and of the interval between the page's animation frames
+  (60 Hz is 16.7 ms; SwiftShader's own drawing, in Chromium's GPU process,
+  shows only there).
 """
 import argparse
 import gzip
@@ -75,9 +77,10 @@ def print_sizes(site, files):
     print(f"{'all':<28} {total:>12,} {packed:>12,}")
 
 
-def measure(browser, seconds):
+def measure(browser, seconds, play=time.sleep):
+    """The frames while play(seconds) runs."""
     browser.evaluate(RESET)
-    time.sleep(seconds)
+    play(seconds)
     work, ticks = browser.evaluate("[trellimarBench.work, trellimarBench.ticks]")
     intervals = [b - a for a, b in zip(ticks, ticks[1:])]
     return work, intervals
@@ -92,11 +95,42 @@ def print_frames(scene, work, intervals):
           f"p99 {percentile(intervals, 0.99):.1f} ms")
 
 
+def key(browser, name, code, key_code, pause):
+    browser.press(name, code, key_code)
+    time.sleep(pause)
+
+
 def main_menu(browser):
-    """Past the entrance (a click skips it, as on the desktop) to the main
+    """Past the entrance (Escape skips it, as on the desktop) to the main
     menu, where the bubbles drift."""
-    browser.click(WIDTH / 2, HEIGHT / 2)
-    time.sleep(3)
+    key(browser, "Escape", "Escape", 27, 3)
+
+
+def level_one(browser):
+    """Return presses the button in the ring: PLAY, then the newest open
+    level; the tray's pieces have settled a few seconds later."""
+    key(browser, "Enter", "Enter", 13, 2.5)
+    key(browser, "Enter", "Enter", 13, 4)
+
+
+def drag_a_piece(browser):
+    """The busiest frame of play: level 1's lowest tray piece (at 1024 x 768)
+    carried round the board, a mouse move each 16 ms, its pixel tests
+    meeting new places every frame; let go over the tray, it goes back."""
+    def mouse(kind, x, y):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
+
+    def play(seconds):
+        mouse("mousePressed", 950, 644)
+        began = time.monotonic()
+        while (elapsed := time.monotonic() - began) < seconds:
+            turn = elapsed * 1.3
+            mouse("mouseMoved", 510 + 230 * math.cos(turn), 420 + 200 * math.sin(turn * 1.7))
+            time.sleep(0.016)
+        mouse("mouseReleased", 950, 400)
+        time.sleep(1)
+
+    return play
 
 
 def one_run(number, site, server, seconds):
@@ -111,6 +145,9 @@ def one_run(number, site, server, seconds):
         print_frames("splash", *measure(browser, seconds))
         main_menu(browser)
         print_frames("main menu", *measure(browser, seconds))
+        level_one(browser)
+        print_frames("level 1, still", *measure(browser, seconds))
+        print_frames("level 1, a piece dragged", *measure(browser, seconds, drag_a_piece(browser)))
         return downloaded(browser, site)
     finally:
         browser.close()
