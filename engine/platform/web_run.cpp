@@ -8,7 +8,9 @@
 // meanwhile, as the browser stops the frames anyway), and the data folder
 // kept in IndexedDB, read in before the launch and written out twice a
 // second and when the tab is hidden, and the sound through SDL2_mixer, which
-// the browser lets start at the first click, key or touch.
+// the browser lets start at the first click, key or touch. Fullscreen is the
+// page's (its Alt+Enter), and each drawn frame is reported to the page with
+// its cost (its loading view waits for the first).
 //
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
@@ -32,6 +34,7 @@
 #include "engine/platform/web_fullscreen.h"
 #include "engine/platform/web_input.h"
 #include "engine/platform/web_storage.h"
+#include "engine/platform/web_test_interface.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
 
@@ -130,7 +133,7 @@ int runApplication(Application& app, const RunOptions& options) {
     AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
     AudioEngine::getInstance()->setMode(AudioEngine::Mode::Device);
     AudioEngine::getInstance()->setMuted(options.mute);
-    loadPersistentFolder(FileUtils::dataDirectory(), [] {
+    loadPersistentFolder(FileUtils::dataDirectory(), [gameFields = options.dumpExtension] {
         Page& loaded = page();
         if (!loaded.app->applicationDidFinishLaunching()) {
             logError("the game did not start");
@@ -140,6 +143,7 @@ int runApplication(Application& app, const RunOptions& options) {
         if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
         loaded.input = std::make_unique<WebInput>(*loaded.canvas);
         followPageFullscreen();
+        installWebTestInterface(*loaded.canvas, *loaded.input, gameFields);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
         emscripten_request_animation_frame_loop(animationFrame, nullptr);
     });
