@@ -28,14 +28,6 @@ void returnFreedMemory() {
 #endif
 }
 
-// The browser build runs on the page's one thread, where starting a thread
-// fails and, without exceptions, stops the program.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
 }  // namespace
 
 TextureCache::TextureCache() = default;
@@ -90,12 +82,6 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     std::vector<std::string> paths;
     for (const std::string& name : wanted) paths.push_back(FileUtils::assetPath(name));
-    if (!kThreads) {
-        for (size_t i = 0; i < wanted.size(); ++i)
-            textures_.emplace(wanted[i], Texture2D::createFromPrepared(Texture2D::prepareFile(paths[i])));
-        returnFreedMemory();
-        return;
-    }
     std::vector<Texture2D::Prepared> prepared(wanted.size());
     std::vector<bool> ready(wanted.size(), false);
     std::mutex guard;
