@@ -102,8 +102,10 @@ def the_browser_leaving_fullscreen_is_heard(site):
         page.close()
 
 
-# key, code, key code, modifiers: none of these is the fullscreen key
+# key, code, key code, modifiers: none of these is the page's fullscreen key
+# (F11 is left to the browser, whose own fullscreen is not the page's)
 NOT_FULLSCREEN = [
+    ("F11", "F11", 122, 0),
     ("Enter", "Enter", 13, 0),
     ("Enter", "Enter", 13, CTRL),
     ("Enter", "Enter", 13, SHIFT),
