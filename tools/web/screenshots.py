@@ -11,8 +11,11 @@
 - web_level.png: level 1 in play by the keyboard, as a player without a
   mouse plays it: three pieces fitted and the last one carried over its place.
 
-The screens are told apart by time (a few seconds each); the keys go
-through the page as a keyboard's do (DevTools input events)."""
+Each screen is awaited in the page's dump (Module.trellimarDump), then
+given a few seconds for its entrance; the keys go through the page as a
+keyboard's do (DevTools input events), and the level's picture is taken
+only once the dump shows the three moves and the piece carried."""
+import json
 import os
 import sys
 import time
@@ -35,6 +38,19 @@ FIRST_FRAME = "performance.getEntriesByName('trellimar-first-frame').length > 0"
 def press(browser, name, pause):
     browser.press(*KEYS[name])
     time.sleep(pause)
+
+
+def dump(browser):
+    return json.loads(browser.evaluate("Module.trellimarDump()"))
+
+
+def wait_scene(browser, scene, settle):
+    deadline = time.monotonic() + 60
+    while dump(browser)["scene"] != scene:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{scene} never came; the page shows {dump(browser)['scene']}")
+        time.sleep(0.1)
+    time.sleep(settle)
 
 
 def loading_views(server, out, width, height):
@@ -71,14 +87,21 @@ def game_views(server, out, width, height):
         # The loading view fades out over 0.4 s.
         time.sleep(1)
         browser.screenshot(os.path.join(out, "web_splash.png"))
-        press(browser, "Escape", 3)
+        press(browser, "Escape", 0)
+        wait_scene(browser, "MainScreen", 2.5)
         browser.screenshot(os.path.join(out, "web_main_menu.png"))
         # Return presses the button in the ring: PLAY, then the newest open level.
-        press(browser, "Enter", 2.5)
-        press(browser, "Enter", 4)
+        press(browser, "Enter", 0)
+        wait_scene(browser, "LevelScreen", 2)
+        press(browser, "Enter", 0)
+        wait_scene(browser, "MyPlayArea", 3.5)
         for key in LEVEL_ONE:
             press(browser, key, 0.3)
         time.sleep(1)
+        level = dump(browser)
+        if level["play"]["moveCount"] != 3 or level["keyboard"]["mode"] != "carry":
+            raise RuntimeError(f"level 1 is not as planned: moves {level['play']['moveCount']}, "
+                               f"keyboard {level['keyboard']}")
         browser.screenshot(os.path.join(out, "web_level.png"))
         for line in browser.console:
             print("console:", line)
