@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/file_utils.h"
+#include "engine/freed_memory.h"
 #include "engine/gl_context_serial.h"
 
 namespace eng {
@@ -120,6 +121,12 @@ void ShaderProgram::link() {
     uniforms_.clear();
     // Samplers read texture unit 0 unless a program says otherwise.
     setUniformInt("u_texture", 0);
+    // The game links a handful of programs, nearly all at their first use.
+    // Mesa's compiler keeps its built-in function library (some 7 MB) for as
+    // long as it may compile again; letting it go costs the next compile a
+    // few milliseconds to build it anew.
+    glReleaseShaderCompiler();
+    returnFreedMemory();
 }
 
 ShaderProgram::~ShaderProgram() {
