@@ -6,7 +6,6 @@
 #include <GLES2/gl2.h>
 
 #include "engine/file_utils.h"
-#include "engine/freed_memory.h"
 #include "engine/gl_context_serial.h"
 
 namespace eng {
@@ -124,9 +123,10 @@ void ShaderProgram::link() {
     // The game links a handful of programs, nearly all at their first use.
     // Mesa's compiler keeps its built-in function library (some 7 MB) for as
     // long as it may compile again; letting it go costs the next compile a
-    // few milliseconds to build it anew.
+    // few milliseconds to build it anew. The heap it frees is handed back at
+    // the next scene change, which trims the heap anyway; trimming here
+    // would cost the first frame several milliseconds.
     glReleaseShaderCompiler();
-    returnFreedMemory();
 }
 
 ShaderProgram::~ShaderProgram() {
