@@ -240,8 +240,8 @@ def play_level_one(page, pointer, helper):
     while drag is not None:
         pointer.drag(d, *drag)
         fitted += 1
-        done = fitted
-        d = page.wait_dump(f"{done} pieces fitted", lambda d: sum(p["fitted"] for p in d["play"]["pieces"]) == done)
+        d = page.wait_dump(f"{fitted} pieces fitted",
+                           lambda d: sum(p["fitted"] for p in d["play"]["pieces"]) == fitted)
         check(d["play"]["moveCount"] == fitted, f"{d['play']['moveCount']} moves after {fitted} drags")
         if fitted == 1:
             page.screenshot("first_piece_fitted")
