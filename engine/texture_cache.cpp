@@ -28,6 +28,14 @@ void returnFreedMemory() {
 #endif
 }
 
+// The browser's page runs the program on its one thread, where starting
+// another aborts: there each image is decoded just before it goes up.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kDecodeOnThreads = false;
+#else
+constexpr bool kDecodeOnThreads = true;
+#endif
+
 }  // namespace
 
 TextureCache::TextureCache() = default;
@@ -98,7 +106,8 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
             decoded.notify_one();
         }
     };
-    const size_t workers = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers =
+        kDecodeOnThreads ? std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency())) : 0;
     std::vector<std::thread> threads;
     for (size_t t = 0; t < workers; ++t) threads.emplace_back(work);
     // GL calls stay on this thread, in the list's order. Each image goes up
@@ -106,7 +115,9 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     // the decoded images never all wait in memory at once.
     for (size_t i = 0; i < wanted.size(); ++i) {
         Texture2D::Prepared image;
-        {
+        if (workers == 0) {
+            image = Texture2D::prepareFile(paths[i]);
+        } else {
             std::unique_lock lock(guard);
             decoded.wait(lock, [&] { return bool(ready[i]); });
             image = std::move(prepared[i]);

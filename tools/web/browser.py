@@ -15,9 +15,12 @@ import urllib.request
 
 import websocket
 
-CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+# The machine may have no network at all: nothing of Chromium's own reaches
+# out (updates, sync, QUIC probes). Its sandbox cannot run as root.
+CHROMIUM_FLAGS = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                   "--no-first-run", "--no-default-browser-check", "--remote-debugging-port=0",
-                  "--remote-allow-origins=*"]
+                  "--remote-allow-origins=*", "--disable-background-networking", "--disable-component-update",
+                  "--disable-sync", "--disable-quic"] + (["--no-sandbox"] if os.geteuid() == 0 else [])
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -132,6 +135,17 @@ class Browser:
         while not self.loaded:
             self._receive()
 
+    def reload(self):
+        """Reloads and returns once the page's load event has fired."""
+        self.loaded = False
+        self.call("Page.reload")
+        while not self.loaded:
+            self._receive()
+
+    def add_init_script(self, source):
+        """Runs the script before the page's own in every page opened from now on."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         if "exceptionDetails" in result:
@@ -149,6 +163,17 @@ class Browser:
         """A left click at a viewport position in CSS pixels from the top left."""
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
+
+    def mouse(self, kind, x, y):
+        """mousePressed, mouseMoved (the left button held) or mouseReleased at a
+        viewport position in CSS pixels."""
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                  buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+
+    def touch(self, kind, x, y):
+        """touchStart, touchMove or touchEnd of one finger at a viewport position."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 0}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
