@@ -65,10 +65,16 @@ EM_JS(void, mountAndLoad, (const char* folder), {
         readIn(3);
         return;
     }
+    var answered = false;
     navigator.locks.request("trellimar" + path, {ifAvailable: true}, function(lock) {
+        answered = true;
         readIn(lock ? 0 : 2);
         // Held until the page goes away.
         return lock ? new Promise(function() {}) : null;
+    }).catch(function() {
+        // Refused outright (a page of no origin, such as a local file):
+        // the game starts all the same, as without locks.
+        if (!answered) readIn(3);
     });
 });
 
