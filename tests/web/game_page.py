@@ -50,6 +50,7 @@ class GamePage:
         os.makedirs(out)
         self.out = out
         self.shots = 0
+        self.size = (width, height)
         self.server = SiteServer(site)
         self.browser = Browser(width, height)
         if init_script:
@@ -57,9 +58,35 @@ class GamePage:
         self.browser.open(self.server.url)
         self.browser.wait_for(INTERFACE_READY, WAIT_SECONDS)
 
+    def open_tab(self, name):
+        """The site in another tab of this page's browser, as a player opens a
+        second one: the same IndexedDB, the same Web Locks. Its screenshots go
+        to the folder `name` under this page's; close() closes the tab alone."""
+        tab = GamePage.__new__(GamePage)
+        tab.out = os.path.join(self.out, name)
+        os.makedirs(tab.out)
+        tab.shots = 0
+        tab.server = None
+        tab.size = self.size
+        tab.browser = self.browser.open_tab(*self.size)
+        tab.browser.open(self.server.url)
+        tab.browser.wait_for(INTERFACE_READY, WAIT_SECONDS)
+        return tab
+
+    def bring_to_front(self):
+        """Shows the page's tab, as a player clicks on it: a tab behind another
+        is hidden and gets no animation frames, so its game stands still."""
+        self.browser.call("Page.bringToFront")
+
+    def close_tab(self):
+        """Closes the page's tab as a player does; the browser and its other
+        tabs go on."""
+        self.browser.close_page()
+
     def close(self):
         self.browser.close()
-        self.server.close()
+        if self.server:
+            self.server.close()
 
     def __enter__(self):
         return self
@@ -272,3 +299,12 @@ def level_stars(dump, level):
 
 def unlocked(dump, level):
     return node_named(dump, f"level{level}")["frame"].endswith("_sel@2x.png")
+
+
+def set_sound(page, pointer, on):
+    """The sound turned on or off by the main menu's sound button; returns
+    the main menu's dump once the game has it so."""
+    d = open_main_menu(page, pointer)
+    if d["settings"]["sound"] != on:
+        pointer.tap_node(d, "soundButton")
+    return page.wait_dump(f"the sound {'on' if on else 'off'}", lambda d: d["settings"]["sound"] == on)

@@ -8,9 +8,9 @@ import time
 from game_page import (GamePage, Pointer, check, level_select_shown, level_stars, open_main_menu, play_level_one, run,
                        unlocked)
 
-# The page promises that a result has left for IndexedDB within a second
-# (it writes its folder out twice a second, from its frames); the frame count
-# makes sure those frames ran, however slow the machine.
+# The page sends a result to IndexedDB as soon as the store has it; a
+# second, and a second of frames however slow the machine, is what a player
+# may wait before the page goes away.
 SAVED_AFTER_SECONDS = 1.0
 SAVED_AFTER_FRAMES = 60
 

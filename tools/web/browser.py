@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.request
 
 import websocket
 
@@ -58,8 +59,11 @@ class Browser:
                 self.close()
                 raise RuntimeError("Chromium did not open its DevTools port")
             time.sleep(0.1)
-        port = open(port_file).read().split()[0]
-        target = self._page_target(port)
+        self.port = open(port_file).read().split()[0]
+        self._attach(self._page_target(self.port), width, height, timeout)
+
+    def _attach(self, target, width, height, timeout):
+        self.target = target
         self.socket = websocket.create_connection(target, timeout=timeout)
         self.next_id = 0
         self.console = []
@@ -71,12 +75,39 @@ class Browser:
 
     @staticmethod
     def _page_target(port):
-        import urllib.request
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
             for target in json.load(answer):
                 if target["type"] == "page":
                     return target["webSocketDebuggerUrl"]
         raise RuntimeError("Chromium has no page")
+
+    def open_tab(self, width, height, timeout=60):
+        """Another page of this browser, blank, with the same profile (the same
+        IndexedDB, the same Web Locks), as a player's second tab; it has the
+        same calls as this one, and close() closes the tab alone."""
+        tab = Browser.__new__(Browser)
+        tab.process, tab.profile, tab.port = None, None, self.port
+        # Asked of the browser, not of a page: this page may be closed already.
+        ask = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        with urllib.request.urlopen(ask) as answer:
+            tab._attach(json.load(answer)["webSocketDebuggerUrl"], width, height, timeout)
+        return tab
+
+    def close_page(self, timeout=30):
+        """Closes this page as a player closes its tab: its scripts end and its
+        locks are let go, and the browser goes on with its other tabs."""
+        # The page goes before it could answer.
+        self.socket.send(json.dumps({"id": 0, "method": "Page.close", "params": {}}))
+        self.socket.close()
+        self.socket = None
+        deadline = time.monotonic() + timeout
+        while True:
+            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as answer:
+                if all(t.get("webSocketDebuggerUrl") != self.target for t in json.load(answer)):
+                    return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the page did not close in {timeout} s")
+            time.sleep(0.1)
 
     def call(self, method, **params):
         self.next_id += 1
@@ -158,6 +189,10 @@ class Browser:
                       modifiers=modifiers)
 
     def close(self):
+        if self.process is None:  # a tab of another page's browser
+            if self.socket:
+                self.close_page()
+            return
         if getattr(self, "socket", None):
             self.socket.close()
         self.process.terminate()
