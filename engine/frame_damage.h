@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "math.h"
+#include "pixel_rect.h"
 #include "renderer.h"
 
 namespace eng {
-
-// Whole window pixels, x0 and y0 included, x1 and y1 not; origin bottom-left.
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // One draw of a frame: quads of one texture and blend function, or a change
 // of the viewport and projection that the draws after it go through.

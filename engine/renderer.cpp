@@ -117,6 +117,8 @@ struct Renderer::Impl {
     // work), and the size of the scratch group being run (zero outside one).
     std::vector<PixelRect> scratched;
     Size scratchSize;
+    // What the last frame drew again in the window.
+    std::vector<PixelRect> changed;
 
     TakenQueues take();
     void ensureGLObjects();
@@ -414,12 +416,15 @@ void Renderer::renderFrame() {
         for (const PixelRect& rect : rects) r.drawIn(draws, keys, rect);
         glDisable(GL_SCISSOR_TEST);
         r.lastFrame = std::move(draws);
+        // The copy goes to the window whole.
+        r.changed = direct ? rects : std::vector<PixelRect>{window};
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
         r.applyView(Rect(0, 0, r.windowSize.width, r.windowSize.height), r.windowSize);
         r.execute(taken.queues, 0);
         r.lastFrame.clear();
+        r.changed = {PixelRect{0, 0, width, height}};
     }
     r.lastFrameValid = comparable;
     r.contextSerial = glContextSerial();
@@ -428,6 +433,8 @@ void Renderer::renderFrame() {
     if (!direct) r.showCopy();
     r.lastDrawCalls = r.drawCalls;
 }
+
+const std::vector<PixelRect>& Renderer::lastFrameChanged() const { return impl_->changed; }
 
 void Renderer::setWindowFramebuffer(unsigned framebuffer, int width, int height) {
     impl_->windowFramebuffer = framebuffer;

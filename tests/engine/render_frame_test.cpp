@@ -2,9 +2,11 @@
 // redraw onto black gives it: over frames where quads move, change colour,
 // texture and blend, come and go and change places, with scratch work drawn
 // into the window between frames, straight into a window that keeps its
-// pixels and through the kept copy of one that does not.
+// pixels and through the kept copy of one that does not. A display shown
+// only the parts the renderer says it drew again shows that frame too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -86,6 +88,8 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
     };
     std::vector<Piece> pieces{{0, Rect(0, 0, kWidth, kHeight), Color4B{255, 255, 255, 255}}};
     for (int i = 0; i < 12; ++i) pieces.push_back(Piece{any(3), somewhere(), Color4B{200, 180, 160, 200}});
+    // What a display given only the changed parts would show.
+    std::vector<uint8_t> shown(size_t(kWidth) * kHeight * 4, 0);
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE(frame);
         // A few changes a frame; some frames none.
@@ -120,7 +124,15 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
         const std::vector<uint8_t> whole = drawnWhole(pieces);
         queue(pieces);
         renderer_.renderFrame();
-        ASSERT_EQ(context_->readWindowPixels(), whole);
+        const std::vector<uint8_t> window = context_->readWindowPixels();
+        ASSERT_EQ(window, whole);
+        for (const PixelRect& r : renderer_.lastFrameChanged())
+            for (int y = r.y0; y < r.y1; ++y) {
+                const size_t row = (size_t(y) * kWidth + size_t(r.x0)) * 4;
+                std::copy(window.begin() + ptrdiff_t(row), window.begin() + ptrdiff_t(row + size_t(r.x1 - r.x0) * 4),
+                          shown.begin() + ptrdiff_t(row));
+            }
+        ASSERT_EQ(shown, whole);
         commands_.clear();
     }
 }
