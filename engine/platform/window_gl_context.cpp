@@ -227,6 +227,11 @@ private:
         if (w > 0 && h > 0 && (w != width_ || h != height_)) {
             width_ = w;
             height_ = h;
+            // Mesa's software GLX learns the window's new size at a swap
+            // only: until then its back buffer keeps the old one, and a
+            // copy of the new size would reach past it. The frame the swap
+            // shows is the last one; the next is drawn whole anyway.
+            if (subBuffer_) SDL_GL_SwapWindow(window_);
             out.push_back({WindowEvent::Kind::Resized});
         }
         if (geometry() != before) out.push_back({WindowEvent::Kind::Placed});

@@ -2,8 +2,10 @@
 // redraw onto black gives it: over frames where quads move, change colour,
 // texture and blend, come and go and change places, with scratch work drawn
 // into the window between frames, straight into a window that keeps its
-// pixels and through the kept copy of one that does not. A display shown
-// only the parts the renderer says it drew again shows that frame too.
+// pixels and through the kept copy of one that does not. Some pieces are
+// wholly opaque, so that what they hide is left out and they are drawn
+// without blending. A display shown only the parts the renderer says it
+// drew again shows that frame too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +45,13 @@ protected:
                                          uint8_t(i % 3 ? 255 : 120)});
             textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 4, 4));
         }
+        // The opaque one: 8 x 8 texels, its left column clear (so only
+        // pieces that show its right part hide what lies below).
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 64; ++i)
+            rgba.insert(rgba.end(),
+                        {uint8_t(3 * i), uint8_t(250 - 2 * i), uint8_t(7 * i), uint8_t(i % 8 == 0 ? 0 : 255)});
+        textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 8, 8));
         reference_ = RenderTarget::create(kWidth, kHeight);
     }
 
@@ -88,6 +97,7 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
     };
     std::vector<Piece> pieces{{0, Rect(0, 0, kWidth, kHeight), Color4B{255, 255, 255, 255}}};
     for (int i = 0; i < 12; ++i) pieces.push_back(Piece{any(3), somewhere(), Color4B{200, 180, 160, 200}});
+    for (int i = 0; i < 4; ++i) pieces.push_back(Piece{3, somewhere(), Color4B{230, 210, 190, 255}});
     // What a display given only the changed parts would show.
     std::vector<uint8_t> shown(size_t(kWidth) * kHeight * 4, 0);
     for (int frame = 0; frame < 40; ++frame) {
@@ -100,14 +110,17 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
                     p.where.origin.x += 0.5f * float(any(9) - 4);
                     break;
                 case 1:
-                    p.colour = Color4B{uint8_t(any(128)), uint8_t(any(128)), 40, uint8_t(128 + any(128))};
+                    p.colour =
+                        Color4B{uint8_t(any(128)), uint8_t(any(128)), 40, uint8_t(any(2) ? 255 : 128 + any(127))};
                     break;
                 case 2:
-                    p.texture = any(3);
+                    p.texture = any(4);
                     break;
-                case 3:
-                    p.blend = p.blend == BlendFunc::kAdditive ? BlendFunc::kPremultiplied : BlendFunc::kAdditive;
+                case 3: {
+                    const BlendFunc blends[] = {BlendFunc::kPremultiplied, BlendFunc::kAdditive, BlendFunc::kOpaque};
+                    p.blend = blends[any(3)];
                     break;
+                }
                 case 4:
                     pieces.insert(pieces.begin() + 1 + any(int(pieces.size())),
                                   Piece{any(3), somewhere(), Color4B{90, 90, 200, 220}});
