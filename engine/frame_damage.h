@@ -1,7 +1,7 @@
 // Which pixels of the window a frame must draw again, given what the frame
-// before drew. A frame is its list of draws in drawing order. Where the two
-// lists hold the same draw at the same place, every pixel outside the boxes
-// of the draws that differ is reached by the same draws in the same order as
+// before drew. A frame is its list of draws in drawing order. The draws the
+// two lists share in the same order are paired; every pixel outside the
+// boxes of the others is reached by the same draws in the same order as
 // before, so it keeps the colour it had; only those boxes, before and after,
 // need drawing again.
 #pragma once
