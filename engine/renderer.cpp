@@ -333,15 +333,22 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
     glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     if (!covered) glClear(GL_COLOR_BUFFER_BIT);
     applyView(firstViewport, firstSize);
+    viewport = firstViewport, size = firstSize;
     for (size_t d = firstDraw; d < draws.size(); ++d) {
         const FrameDraw& draw = draws[d];
         if (draw.view) {
             flush();
             applyView(draw.viewport, draw.projection);
+            viewport = draw.viewport, size = draw.projection;
             continue;
         }
+        const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
+                         float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        // Clear texels here (a frame's or a panel's empty middle) change nothing.
         for (size_t q = d == firstDraw ? firstQuad : 0; q < draw.quads.size(); ++q)
-            if (draw.boxes[q].intersects(rect)) add(sources[d].key, draw.quads[q]);
+            if (draw.boxes[q].intersects(rect) &&
+                !leavesUnchanged(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect))
+                add(sources[d].key, draw.quads[q]);
     }
     flush();
 }

@@ -64,6 +64,8 @@ public:
     // Whether every stored texel from (x0, y0) to (x1, y1), both included
     // (rows in upload order, clamped to the texture), has alpha 255.
     bool opaqueIn(int x0, int y0, int x1, int y1) const;
+    // The same for alpha 0 (premultiplied: no colour either).
+    bool clearIn(int x0, int y0, int x1, int y1) const;
 
     ~Texture2D() override;
 
@@ -81,9 +83,11 @@ private:
     int trimTop_ = 0;
     std::string path_;
     uint64_t serial_ = 0;
-    // One a square of kOpaqueBlock texels: whether all of them are opaque.
-    static constexpr int kOpaqueBlock = 8;
-    std::vector<bool> opaqueBlocks_;
+    // One a square of kBlock texels: whether all of them are opaque, or
+    // all clear.
+    static constexpr int kBlock = 8;
+    std::vector<bool> opaqueBlocks_, clearBlocks_;
+    bool allIn(const std::vector<bool>& blocks, int x0, int y0, int x1, int y1) const;
 };
 
 }  // namespace eng

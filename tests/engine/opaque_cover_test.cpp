@@ -1,7 +1,7 @@
-// Which quads hide what lies below them in a rectangle of the window: a
-// texture whose left half is clear and right half opaque, drawn 4 pixels a
-// texel over the bottom-left 64 x 64 pixels, and rectangles near that edge,
-// the quad's edges and the viewport's.
+// Which quads hide what lies below them in a rectangle of the window, and
+// which change nothing there: a texture whose left half is clear and right
+// half opaque, drawn 4 pixels a texel over the bottom-left 64 x 64 pixels,
+// and rectangles near that edge, the quad's edges and the viewport's.
 #include "engine/opaque_cover.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +95,26 @@ TEST(OpaqueCoverTest, AQuadNeedsNoBlendingOnlyWhenAllItSamplesIsOpaque) {
         quad.bl.u = quad.tl.u = c.u0;
         quad.br.u = quad.tr.u = c.u1;
         EXPECT_EQ(paintsOverWhatLiesBelow(quad, *texture, BlendFunc::kPremultiplied), c.opaque);
+    }
+}
+
+TEST(OpaqueCoverTest, AQuadIsLeftOutOfARectangleOnlyWhereItIsClearThere) {
+    test::ensureHeadlessGL(64, 64);
+    const RefPtr<Texture2D> texture = halfClear();
+    const std::vector<Case> cases{
+        {"over the clear half", {0, 0, 24, 32}, true},
+        {"linear filtering reaches an opaque texel", {0, 0, 32, 32}, false},
+        {"over the opaque half", {40, 0, 64, 32}, false},
+        {"added to what lies below, over the clear half", {0, 0, 24, 32}, true, [](Quad&) {}, BlendFunc::kAdditive},
+        {"drawn without blending: clear texels overwrite", {0, 0, 24, 32}, false, [](Quad&) {}, BlendFunc::kOpaque},
+        {"a rectangle beyond its edge reads the clamped edge", {64, 0, 96, 32}, false},
+        {"a slanted quad samples its opaque half somewhere", {0, 0, 24, 32}, false, [](Quad& q) { q.tr.x += 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quad quad = test::quadAt(Rect(0, 0, 64, 64), Color4B{255, 255, 255, 255});
+        c.change(quad);
+        EXPECT_EQ(leavesUnchanged(quad, *texture, c.blend, Rect(0, 0, 96, 64), Size(96, 64), c.rect), c.hides);
     }
 }
 

@@ -3,8 +3,9 @@
 // texture and blend, come and go and change places, with scratch work drawn
 // into the window between frames, straight into a window that keeps its
 // pixels and through the kept copy of one that does not. Some pieces are
-// wholly opaque, so that what they hide is left out and they are drawn
-// without blending. A display shown only the parts the renderer says it
+// opaque in part and clear in part, so that what they hide is left out,
+// they are drawn without blending where that changes nothing, and not at
+// all where they are clear. A display shown only the parts the renderer says it
 // drew again shows that frame too.
 #include <gtest/gtest.h>
 
@@ -45,13 +46,13 @@ protected:
                                          uint8_t(i % 3 ? 255 : 120)});
             textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 4, 4));
         }
-        // The opaque one: 8 x 8 texels, its left column clear (so only
-        // pieces that show its right part hide what lies below).
+        // The opaque one: 16 x 8 texels, its left half clear, so that
+        // pieces showing it hide what lies below on the right and change
+        // nothing on the left.
         std::vector<uint8_t> rgba;
-        for (int i = 0; i < 64; ++i)
-            rgba.insert(rgba.end(),
-                        {uint8_t(3 * i), uint8_t(250 - 2 * i), uint8_t(7 * i), uint8_t(i % 8 == 0 ? 0 : 255)});
-        textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 8, 8));
+        for (int i = 0; i < 128; ++i)
+            rgba.insert(rgba.end(), {uint8_t(3 * i), uint8_t(250 - i), uint8_t(7 * i), uint8_t(i % 16 < 8 ? 0 : 255)});
+        textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 16, 8));
         reference_ = RenderTarget::create(kWidth, kHeight);
     }
 
