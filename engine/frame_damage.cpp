@@ -37,6 +37,58 @@ PixelRect pixelBox(const Quad& quad, const Rect& viewport, Size projection, int 
                      clampY(std::ceil(maxY) + 1)};
 }
 
+namespace {
+
+// Beyond this many pairs to weigh, the middle of the two lists is paired
+// place by place.
+constexpr size_t kMostPairs = 256 * 256;
+
+// Marks the draws the two frames share in the same order: the longest such
+// sequence, so that a draw inserted, gone or moved elsewhere in the order
+// leaves the others paired. A pixel outside every unpaired draw's boxes is
+// reached by the paired draws alone, in the same order both times. When
+// every view is paired, each paired draw goes through the same view too.
+void pairShared(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now, std::vector<char>& wasKept,
+                std::vector<char>& isKept) {
+    wasKept.assign(before.size(), 0);
+    isKept.assign(now.size(), 0);
+    size_t head = 0, tail = 0;
+    while (head < before.size() && head < now.size() && before[head].sameDrawing(now[head]))
+        wasKept[head] = isKept[head] = 1, ++head;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail].sameDrawing(now[now.size() - 1 - tail])) {
+        wasKept[before.size() - 1 - tail] = isKept[now.size() - 1 - tail] = 1;
+        ++tail;
+    }
+    const size_t n = before.size() - head - tail, m = now.size() - head - tail;
+    if (n == 0 || m == 0) return;
+    if (n * m > kMostPairs) {
+        for (size_t i = 0; i < std::min(n, m); ++i)
+            if (before[head + i].sameDrawing(now[head + i])) wasKept[head + i] = isKept[head + i] = 1;
+        return;
+    }
+    // longest[i][j]: the longest shared sequence of before's middle from i
+    // on and now's from j on.
+    std::vector<uint16_t> longest((n + 1) * (m + 1), 0);
+    const auto at = [&](size_t i, size_t j) -> uint16_t& { return longest[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = before[head + i].sameDrawing(now[head + j]) ? uint16_t(at(i + 1, j + 1) + 1)
+                                                                   : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (before[head + i].sameDrawing(now[head + j])) {
+            wasKept[head + i] = isKept[head + j] = 1;
+            ++i, ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
                                     const std::vector<PixelRect>& drawnOver, int width, int height) {
     if (width <= 0 || height <= 0) return {};
@@ -53,14 +105,16 @@ std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const 
         }
     };
     mark(drawnOver);
-    const size_t count = std::max(before.size(), now.size());
-    for (size_t i = 0; i < count; ++i) {
-        const FrameDraw* was = i < before.size() ? &before[i] : nullptr;
-        const FrameDraw* is = i < now.size() ? &now[i] : nullptr;
-        if (was && is && was->sameDrawing(*is)) continue;
-        if ((was && was->view) || (is && is->view)) return {PixelRect{0, 0, width, height}};
-        if (was) mark(was->boxes);
-        if (is) mark(is->boxes);
+    std::vector<char> wasKept, isKept;
+    pairShared(before, now, wasKept, isKept);
+    for (int frame = 0; frame < 2; ++frame) {
+        const std::vector<FrameDraw>& draws = frame == 0 ? before : now;
+        const std::vector<char>& kept = frame == 0 ? wasKept : isKept;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            if (kept[i]) continue;
+            if (draws[i].view) return {PixelRect{0, 0, width, height}};
+            mark(draws[i].boxes);
+        }
     }
 
     std::vector<PixelRect> rects;

@@ -1,7 +1,7 @@
 // Which pixels of the window a frame must draw again, given what the frame
-// before drew. A frame is its list of draws in drawing order. Where the two
-// lists hold the same draw at the same place, every pixel outside the boxes
-// of the draws that differ is reached by the same draws in the same order as
+// before drew. A frame is its list of draws in drawing order. The draws the
+// two lists share in the same order are paired; every pixel outside the
+// boxes of the others is reached by the same draws in the same order as
 // before, so it keeps the colour it had; only those boxes, before and after,
 // need drawing again.
 #pragma once
@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "math.h"
+#include "pixel_rect.h"
 #include "renderer.h"
 
 namespace eng {
-
-// Whole window pixels, x0 and y0 included, x1 and y1 not; origin bottom-left.
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // One draw of a frame: quads of one texture and blend function, or a change
 // of the viewport and projection that the draws after it go through.

@@ -17,6 +17,7 @@
 #include "engine/frame_damage.h"
 #include "engine/gl_context_serial.h"
 #include "engine/log.h"
+#include "engine/opaque_cover.h"
 #include "engine/shader_program.h"
 #include "engine/texture.h"
 #include "engine/window_copy.h"
@@ -75,6 +76,14 @@ struct BatchKey {
     bool operator==(const BatchKey&) const = default;
 };
 
+// A draw of the window's frame as it goes out: the texture it samples
+// (the white one for none), and its batch, drawn without blending when
+// every pixel it paints replaces what lay below anyway.
+struct DrawSource {
+    BatchKey key;
+    const Texture2D* texture = nullptr;
+};
+
 void sortByGlobalOrder(Queue& commands) {
     std::stable_sort(commands.begin(), commands.end(), [](const RenderCommand* a, const RenderCommand* b) {
         return a->globalOrder() < b->globalOrder();
@@ -117,6 +126,8 @@ struct Renderer::Impl {
     // work), and the size of the scratch group being run (zero outside one).
     std::vector<PixelRect> scratched;
     Size scratchSize;
+    // What the last frame drew again in the window.
+    std::vector<PixelRect> changed;
 
     TakenQueues take();
     void ensureGLObjects();
@@ -127,8 +138,8 @@ struct Renderer::Impl {
     void flush();
     void applyView(Rect viewport, Size size);
     // The frame's draws, or false when it holds one that cannot be compared.
-    bool describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<BatchKey>& keys) const;
-    void drawIn(const std::vector<FrameDraw>& draws, const std::vector<BatchKey>& keys, const PixelRect& rect);
+    bool describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<DrawSource>& sources) const;
+    void drawIn(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources, const PixelRect& rect);
     void showCopy();
 };
 
@@ -255,7 +266,8 @@ void Renderer::Impl::execute(std::vector<Queue>& all, size_t queue) {
     flush();
 }
 
-bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<BatchKey>& keys) const {
+bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws,
+                              std::vector<DrawSource>& sources) const {
     const int width = int(windowSize.width), height = int(windowSize.height);
     Rect viewport(0, 0, windowSize.width, windowSize.height);
     Size size = windowSize;
@@ -268,7 +280,7 @@ bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws,
             draw.view = true;
             draw.viewport = viewport;
             draw.projection = size;
-            keys.emplace_back();
+            sources.emplace_back();
             continue;
         }
         if (command->type() != RenderCommand::Type::Quads) return false;
@@ -282,25 +294,61 @@ bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws,
         draw.quads = quads->quads();
         draw.boxes.reserve(draw.quads.size());
         for (const Quad& quad : draw.quads) draw.boxes.push_back(pixelBox(quad, viewport, size, width, height));
-        keys.push_back(keyOf(*quads));
+        DrawSource& source = sources.emplace_back();
+        source.key = keyOf(*quads);
+        source.texture = quads->texture() ? quads->texture() : white.get();
+        // Blending that cannot change a pixel is only work.
+        if (std::all_of(draw.quads.begin(), draw.quads.end(),
+                        [&](const Quad& quad) { return paintsOverWhatLiesBelow(quad, *source.texture, draw.blend); }))
+            source.key.blend = BlendFunc::kOpaque;
     }
     return true;
 }
 
-void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vector<BatchKey>& keys,
+void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
                             const PixelRect& rect) {
-    glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    applyView(Rect(0, 0, windowSize.width, windowSize.height), windowSize);
+    // The last quad that paints the whole rectangle over whatever lies
+    // below: the black and every quad before it are lost under it.
+    const Rect window(0, 0, windowSize.width, windowSize.height);
+    size_t firstDraw = 0, firstQuad = 0;
+    bool covered = false;
+    Rect viewport = window, firstViewport = window;
+    Size size = windowSize, firstSize = windowSize;
     for (size_t d = 0; d < draws.size(); ++d) {
+        const FrameDraw& draw = draws[d];
+        if (draw.view) {
+            viewport = draw.viewport, size = draw.projection;
+            continue;
+        }
+        // As glViewport takes it.
+        const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
+                         float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        for (size_t q = 0; q < draw.quads.size(); ++q)
+            if (draw.boxes[q].intersects(rect) &&
+                paintsWhole(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect)) {
+                firstDraw = d, firstQuad = q, covered = true;
+                firstViewport = viewport, firstSize = size;
+            }
+    }
+    glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    if (!covered) glClear(GL_COLOR_BUFFER_BIT);
+    applyView(firstViewport, firstSize);
+    viewport = firstViewport, size = firstSize;
+    for (size_t d = firstDraw; d < draws.size(); ++d) {
         const FrameDraw& draw = draws[d];
         if (draw.view) {
             flush();
             applyView(draw.viewport, draw.projection);
+            viewport = draw.viewport, size = draw.projection;
             continue;
         }
-        for (size_t q = 0; q < draw.quads.size(); ++q)
-            if (draw.boxes[q].intersects(rect)) add(keys[d], draw.quads[q]);
+        const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
+                         float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        // Clear texels here (a frame's or a panel's empty middle) change nothing.
+        for (size_t q = d == firstDraw ? firstQuad : 0; q < draw.quads.size(); ++q)
+            if (draw.boxes[q].intersects(rect) &&
+                !leavesUnchanged(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect))
+                add(sources[d].key, draw.quads[q]);
     }
     flush();
 }
@@ -386,8 +434,8 @@ void Renderer::renderFrame() {
     Queue& frame = taken.queues[0];
     sortByGlobalOrder(frame);
     std::vector<FrameDraw> draws;
-    std::vector<BatchKey> keys;
-    const bool comparable = r.describe(frame, draws, keys);
+    std::vector<DrawSource> sources;
+    const bool comparable = r.describe(frame, draws, sources);
 
     // Straight into a window that keeps its pixels; else into the copy,
     // which keeps them for it.
@@ -411,15 +459,18 @@ void Renderer::renderFrame() {
         const std::vector<PixelRect> rects =
             againstLast ? damagedRects(r.lastFrame, draws, r.scratched, width, height) : std::vector<PixelRect>{window};
         glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& rect : rects) r.drawIn(draws, keys, rect);
+        for (const PixelRect& rect : rects) r.drawIn(draws, sources, rect);
         glDisable(GL_SCISSOR_TEST);
         r.lastFrame = std::move(draws);
+        // The copy goes to the window whole.
+        r.changed = direct ? rects : std::vector<PixelRect>{window};
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
         r.applyView(Rect(0, 0, r.windowSize.width, r.windowSize.height), r.windowSize);
         r.execute(taken.queues, 0);
         r.lastFrame.clear();
+        r.changed = {PixelRect{0, 0, width, height}};
     }
     r.lastFrameValid = comparable;
     r.contextSerial = glContextSerial();
@@ -428,6 +479,8 @@ void Renderer::renderFrame() {
     if (!direct) r.showCopy();
     r.lastDrawCalls = r.drawCalls;
 }
+
+const std::vector<PixelRect>& Renderer::lastFrameChanged() const { return impl_->changed; }
 
 void Renderer::setWindowFramebuffer(unsigned framebuffer, int width, int height) {
     impl_->windowFramebuffer = framebuffer;

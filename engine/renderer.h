@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "math.h"
+#include "pixel_rect.h"
 #include "ref.h"
 
 namespace eng {
@@ -137,6 +138,10 @@ public:
     // frame with a custom command, a group or a program other than the
     // standard one is drawn whole.
     void renderFrame();
+    // The window's pixels the last renderFrame() drew again (the whole
+    // window when it drew it whole); every other pixel is as the frame
+    // before left it, so a window need show only these.
+    const std::vector<PixelRect>& lastFrameChanged() const;
 
     // The framebuffer and size that draws go to when no render target is
     // active (the window, or the headless back end's window framebuffer).

@@ -169,6 +169,30 @@ void Texture2D::upload(const uint8_t* pixels, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const int columns = (width + kBlock - 1) / kBlock, rows = (height + kBlock - 1) / kBlock;
+    opaqueBlocks_.assign(size_t(columns) * size_t(rows), true);
+    clearBlocks_.assign(size_t(columns) * size_t(rows), true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t alpha = pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3];
+            const size_t block = size_t(y / kBlock) * size_t(columns) + size_t(x / kBlock);
+            if (alpha != 255) opaqueBlocks_[block] = false;
+            if (alpha != 0) clearBlocks_[block] = false;
+        }
+}
+
+bool Texture2D::opaqueIn(int x0, int y0, int x1, int y1) const { return allIn(opaqueBlocks_, x0, y0, x1, y1); }
+bool Texture2D::clearIn(int x0, int y0, int x1, int y1) const { return allIn(clearBlocks_, x0, y0, x1, y1); }
+
+bool Texture2D::allIn(const std::vector<bool>& blocks, int x0, int y0, int x1, int y1) const {
+    if (blocks.empty()) return false;
+    const int columns = (width_ + kBlock - 1) / kBlock;
+    x0 = std::clamp(x0, 0, width_ - 1) / kBlock, x1 = std::clamp(x1, 0, width_ - 1) / kBlock;
+    y0 = std::clamp(y0, 0, height_ - 1) / kBlock, y1 = std::clamp(y1, 0, height_ - 1) / kBlock;
+    for (int row = y0; row <= y1; ++row)
+        for (int column = x0; column <= x1; ++column)
+            if (!blocks[size_t(row) * size_t(columns) + size_t(column)]) return false;
+    return true;
 }
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image_file.h"
 #include "math.h"
@@ -60,6 +61,11 @@ public:
     Size contentSize() const { return Size(float(imageWidth_), float(imageHeight_)); }
     Rect trimmedRect() const { return Rect(float(trimLeft_), float(trimTop_), float(width_), float(height_)); }
     const std::string& path() const { return path_; }
+    // Whether every stored texel from (x0, y0) to (x1, y1), both included
+    // (rows in upload order, clamped to the texture), has alpha 255.
+    bool opaqueIn(int x0, int y0, int x1, int y1) const;
+    // The same for alpha 0 (premultiplied: no colour either).
+    bool clearIn(int x0, int y0, int x1, int y1) const;
 
     ~Texture2D() override;
 
@@ -77,6 +83,11 @@ private:
     int trimTop_ = 0;
     std::string path_;
     uint64_t serial_ = 0;
+    // One a square of kBlock texels: whether all of them are opaque, or
+    // all clear.
+    static constexpr int kBlock = 8;
+    std::vector<bool> opaqueBlocks_, clearBlocks_;
+    bool allIn(const std::vector<bool>& blocks, int x0, int y0, int x1, int y1) const;
 };
 
 }  // namespace eng

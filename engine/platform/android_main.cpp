@@ -66,7 +66,7 @@ class ViewSurface : public GLContext {
 public:
     ViewSurface(int width, int height) : GLContext(width, height) {}
     void makeCurrent() override {}
-    void swap() override {}
+    void swap(const std::vector<PixelRect>&) override {}
     unsigned windowFramebuffer() const override { return 0; }
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/keyboard.h"
+#include "engine/pixel_rect.h"
 #include "engine/platform/run_options.h"  // WindowGeometry, WindowPosition
 #include "engine/render_view.h"           // SurfaceAttributes
 
@@ -79,8 +80,10 @@ public:
     virtual ~GLContext();
 
     virtual void makeCurrent() = 0;
-    // Shows the frame (no-op headless).
-    virtual void swap() = 0;
+    // Shows the frame (no-op headless). Only the changed pixels differ from
+    // the frame shown before; a back end that can show a part of its buffer
+    // shows those alone.
+    virtual void swap(const std::vector<PixelRect>& changed) = 0;
     // Whether swap() was asked to wait for the display's refresh (vsync).
     virtual bool swapWaitsForDisplay() const { return false; }
     // The framebuffer that stands for the window (0 for a real window).

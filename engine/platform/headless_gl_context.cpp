@@ -82,7 +82,7 @@ public:
     }
 
     void makeCurrent() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
-    void swap() override {}
+    void swap(const std::vector<PixelRect>&) override {}
     unsigned windowFramebuffer() const override { return framebuffer_; }
     bool holdsLastFrame() override { return true; }
 

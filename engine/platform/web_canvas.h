@@ -17,7 +17,7 @@ public:
 
     void makeCurrent() override;
     // The browser shows the frame when the animation frame returns.
-    void swap() override {}
+    void swap(const std::vector<PixelRect>&) override {}
     unsigned windowFramebuffer() const override { return 0; }
 
     // Gives the drawing buffer the canvas's present size on the page;

@@ -7,8 +7,12 @@
 // auto-repeats, and releases) with alt, shift and ctrl, the vertical wheel at
 // the mouse, window close, a new drawable size, a new place, and background
 // / foreground from the app life events and from minimising / restoring the
-// window. Does not support: several touches, text input, the horizontal
-// wheel.
+// window. Where swaps cannot wait for the display (a virtual or software
+// display) and the GLX driver can show a part of the back buffer, the
+// window is never swapped: each frame draws into the back buffer what
+// changed and shows only that, and a window exposed, resized or put in or
+// out of fullscreen is shown whole. Does not support: several touches, text
+// input, the horizontal wheel.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include "engine/platform/surface_size.h"
 #include "engine/platform/window_keys.h"
 #include "engine/platform/window_pads.h"
+#include "engine/platform/window_sub_buffer.h"
 #include "engine/render_view.h"
 
 namespace eng {
@@ -124,7 +129,14 @@ public:
         }
         makeCurrent();
         swapWaits_ = SDL_GL_SetSwapInterval(1) == 0;
-        if (!swapWaits_) logDebug("no vsync for this window");
+        // A swap that waits for the display shows whole frames without
+        // tearing; where none waits, showing the changed part alone costs
+        // the same tearing and spares the copy of the rest.
+        if (!swapWaits_) {
+            subBuffer_ = WindowSubBuffer::forCurrentContext();
+            logDebug(subBuffer_ ? "no vsync for this window; it shows the parts that change"
+                                : "no vsync for this window");
+        }
         SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
         if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
@@ -133,15 +145,26 @@ public:
         RenderView::setFullscreenHandler([this](bool on) {
             if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 logWarning(std::string("cannot change fullscreen: ") + SDL_GetError());
+            showWhole_ = true;
             noteFullscreen();
         });
         return true;
     }
 
     void makeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
-    void swap() override { SDL_GL_SwapWindow(window_); }
+    void swap(const std::vector<PixelRect>& changed) override {
+        if (!subBuffer_) {
+            SDL_GL_SwapWindow(window_);
+        } else if (showWhole_) {
+            subBuffer_->show({PixelRect{0, 0, width_, height_}});
+            showWhole_ = false;
+        } else {
+            subBuffer_->show(changed);
+        }
+    }
     bool swapWaitsForDisplay() const override { return swapWaits_; }
     unsigned windowFramebuffer() const override { return 0; }
+    bool holdsLastFrame() override { return subBuffer_ != nullptr; }
 
     std::vector<WindowEvent> pollEvents() override {
         std::vector<WindowEvent> events;
@@ -204,6 +227,11 @@ private:
         if (w > 0 && h > 0 && (w != width_ || h != height_)) {
             width_ = w;
             height_ = h;
+            // Mesa's software GLX learns the window's new size at a swap
+            // only: until then its back buffer keeps the old one, and a
+            // copy of the new size would reach past it. The frame the swap
+            // shows is the last one; the next is drawn whole anyway.
+            if (subBuffer_) SDL_GL_SwapWindow(window_);
             out.push_back({WindowEvent::Kind::Resized});
         }
         if (geometry() != before) out.push_back({WindowEvent::Kind::Placed});
@@ -285,6 +313,11 @@ private:
                 lifeEvent(false, out);
                 break;
             case SDL_WINDOWEVENT:
+                // What the display showed of the window may be gone.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    showWhole_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) lifeEvent(true, out);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) lifeEvent(false, out);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED ||
@@ -301,6 +334,10 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
     bool swapWaits_ = false;
+    // Set when the window shows the changed parts of a back buffer it
+    // never swaps; showWhole_ when the next frame must show all of it.
+    std::unique_ptr<WindowSubBuffer> subBuffer_;
+    bool showWhole_ = true;
     std::unique_ptr<WindowPads> pads_;
     bool fingerDown_ = false;
     bool background_ = false;

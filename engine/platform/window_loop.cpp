@@ -19,6 +19,7 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/run_options.h"
 #include "engine/platform/touch_router.h"
+#include "engine/renderer.h"
 
 namespace eng {
 
@@ -71,7 +72,7 @@ int runWindowLoop(Application& app, GLContext& context, const RunOptions& option
             director->frame(float(interval), false);
             const auto logicEnd = Clock::now();
             director->drawScene();
-            context.swap();
+            context.swap(director->getRenderer()->lastFrameChanged());
             if (timing) {
                 const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
                 std::fprintf(timing, "%ld %.3f %.3f\n", director->frameCount(), ms(logicEnd - start),

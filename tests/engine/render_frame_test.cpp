@@ -2,9 +2,14 @@
 // redraw onto black gives it: over frames where quads move, change colour,
 // texture and blend, come and go and change places, with scratch work drawn
 // into the window between frames, straight into a window that keeps its
-// pixels and through the kept copy of one that does not.
+// pixels and through the kept copy of one that does not. Some pieces are
+// opaque in part and clear in part, so that what they hide is left out,
+// they are drawn without blending where that changes nothing, and not at
+// all where they are clear. A display shown only the parts the renderer says it
+// drew again shows that frame too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -41,6 +46,13 @@ protected:
                                          uint8_t(i % 3 ? 255 : 120)});
             textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 4, 4));
         }
+        // The opaque one: 16 x 8 texels, its left half clear, so that
+        // pieces showing it hide what lies below on the right and change
+        // nothing on the left.
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 128; ++i)
+            rgba.insert(rgba.end(), {uint8_t(3 * i), uint8_t(250 - i), uint8_t(7 * i), uint8_t(i % 16 < 8 ? 0 : 255)});
+        textures_.push_back(Texture2D::createFromRGBA(rgba.data(), 16, 8));
         reference_ = RenderTarget::create(kWidth, kHeight);
     }
 
@@ -86,6 +98,9 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
     };
     std::vector<Piece> pieces{{0, Rect(0, 0, kWidth, kHeight), Color4B{255, 255, 255, 255}}};
     for (int i = 0; i < 12; ++i) pieces.push_back(Piece{any(3), somewhere(), Color4B{200, 180, 160, 200}});
+    for (int i = 0; i < 4; ++i) pieces.push_back(Piece{3, somewhere(), Color4B{230, 210, 190, 255}});
+    // What a display given only the changed parts would show.
+    std::vector<uint8_t> shown(size_t(kWidth) * kHeight * 4, 0);
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE(frame);
         // A few changes a frame; some frames none.
@@ -96,14 +111,17 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
                     p.where.origin.x += 0.5f * float(any(9) - 4);
                     break;
                 case 1:
-                    p.colour = Color4B{uint8_t(any(128)), uint8_t(any(128)), 40, uint8_t(128 + any(128))};
+                    p.colour =
+                        Color4B{uint8_t(any(128)), uint8_t(any(128)), 40, uint8_t(any(2) ? 255 : 128 + any(127))};
                     break;
                 case 2:
-                    p.texture = any(3);
+                    p.texture = any(4);
                     break;
-                case 3:
-                    p.blend = p.blend == BlendFunc::kAdditive ? BlendFunc::kPremultiplied : BlendFunc::kAdditive;
+                case 3: {
+                    const BlendFunc blends[] = {BlendFunc::kPremultiplied, BlendFunc::kAdditive, BlendFunc::kOpaque};
+                    p.blend = blends[any(3)];
                     break;
+                }
                 case 4:
                     pieces.insert(pieces.begin() + 1 + any(int(pieces.size())),
                                   Piece{any(3), somewhere(), Color4B{90, 90, 200, 220}});
@@ -120,7 +138,15 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
         const std::vector<uint8_t> whole = drawnWhole(pieces);
         queue(pieces);
         renderer_.renderFrame();
-        ASSERT_EQ(context_->readWindowPixels(), whole);
+        const std::vector<uint8_t> window = context_->readWindowPixels();
+        ASSERT_EQ(window, whole);
+        for (const PixelRect& r : renderer_.lastFrameChanged())
+            for (int y = r.y0; y < r.y1; ++y) {
+                const size_t row = (size_t(y) * kWidth + size_t(r.x0)) * 4;
+                std::copy(window.begin() + ptrdiff_t(row), window.begin() + ptrdiff_t(row + size_t(r.x1 - r.x0) * 4),
+                          shown.begin() + ptrdiff_t(row));
+            }
+        ASSERT_EQ(shown, whole);
         commands_.clear();
     }
 }
