@@ -18,12 +18,16 @@ target_compile_definitions(trellimar_test_support PUBLIC
   TRELLIMAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   TRELLIMAR_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-# Tests run with ES 2.0 enforced and one set of sanitizer settings.
+# Tests run with ES 2.0 enforced and one set of sanitizer settings. The
+# leak checker's exit-time scan of Mesa's threads can read a dynamic TLS
+# record that is gone and crash after the test has passed (whether it does
+# shifts with the test binary's layout and the environment): it is told not
+# to follow dynamic TLS, which can only add reports, never hide a leak.
 set(TRELLIMAR_TEST_ENV
   "MESA_GLES_VERSION_OVERRIDE=2.0"
   "SDL_VIDEODRIVER=offscreen"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-  "ASAN_OPTIONS=handle_segv=0:detect_leaks=1"
+  "ASAN_OPTIONS=handle_segv=0:detect_leaks=1:intercept_tls_get_addr=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # What each area's tests link besides the support: most drive the real

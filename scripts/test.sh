@@ -31,9 +31,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   # One GL test makes LeakSanitizer's exit-time tracer crash under ctest
   # (after the test itself has passed) while Mesa's worker threads wind
   # down; it runs in the plain pass.
-  # The window test's reopening at a remembered place hung twice in this
-  # pass (the window never showed, the program still running) and never in
-  # the plain pass or alone; it runs in the plain pass until that is found.
-  exclude=(-E "generated_assets_match|DesktopWindow|^desktop_window$|IdenticalAnswers|PixelReplay|ShaderProgramTest.UniformsSetByACustomCommand")
+  exclude=(-E "generated_assets_match|DesktopWindow|IdenticalAnswers|PixelReplay|ShaderProgramTest.UniformsSetByACustomCommand")
 fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 1200 "${exclude[@]}"

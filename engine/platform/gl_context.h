@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct WindowSettings {
     // centred in the usable area with its decorations.
     std::optional<WindowPosition> position;
     bool fullscreen = false;
+    // Called once SDL's video is up, before the window and the GL driver
+    // load: work started here overlaps them.
+    std::function<void()> videoStarted;
 };
 
 // What the window back end reports from one pump of SDL events.

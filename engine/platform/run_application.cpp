@@ -2,6 +2,7 @@
 // event, then the frame loop of the desktop window or the headless driver.
 #include <malloc.h>
 
+#include <functional>
 #include <optional>
 
 #include "engine/application.h"
@@ -24,13 +25,21 @@ namespace eng {
 
 namespace {
 
-std::unique_ptr<GLContext> createSurface(const RunOptions& o) {
+// Starts the decoding of the launch images while the GL driver loads. The
+// desktop window starts it only once SDL's video is up: without a session
+// bus, SDL's D-Bus connection forks a launcher, and a child forked while the
+// decoding thread holds a lock of the allocator's can hang before it runs
+// the launcher (the sanitizers' allocator has no guard around fork), with
+// the parent waiting on it for ever.
+std::unique_ptr<GLContext> createSurface(const RunOptions& o, const std::function<void()>& decodeAhead) {
     if (o.headless) {
         const int w = o.width > 0 ? o.width : kHeadlessDefaultWidth;
         const int h = o.height > 0 ? o.height : kHeadlessDefaultHeight;
+        decodeAhead();
         return GLContext::createHeadless(w, h);
     }
     WindowSettings settings;
+    settings.videoStarted = decodeAhead;
     settings.title = o.windowTitle;
     settings.width = o.width;
     settings.height = o.height;
@@ -83,8 +92,8 @@ int runApplication(Application& app, const RunOptions& options) {
     }
     app.initGLContextAttrs();
     Director* director = Director::getInstance();
-    director->getTextureCache()->prepareAhead(app.imagesAtLaunch());
-    std::unique_ptr<GLContext> context = createSurface(options);
+    std::unique_ptr<GLContext> context =
+        createSurface(options, [&] { director->getTextureCache()->prepareAhead(app.imagesAtLaunch()); });
     if (!context) {
         // The window back end has said why, in a line of its own; one more
         // would only repeat it.

@@ -83,6 +83,7 @@ public:
             logNoDisplay("the display that DISPLAY or WAYLAND_DISPLAY names cannot be reached");
             return false;
         }
+        if (settings.videoStarted) settings.videoStarted();
         // SDL drops a press it handles within 10 ms of the window gaining
         // focus. Events wait in the queue while a frame is busy, so the press
         // that focused the window would be lost whenever the game was slow to
@@ -115,13 +116,17 @@ public:
         }
         // Fullscreen on the desktop's own mode: the size given is the one the
         // window returns to when it leaves fullscreen.
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(settings.title.c_str(), x, y, size.width, size.height, flags);
         if (!window_) {
             logError(std::string("cannot open a window: ") + SDL_GetError());
             return false;
         }
+        // Shown only once it is set up: on X11 setting the minimum size also
+        // puts the window back to the size and place SDL last heard of, so
+        // a resize the player made as the window appeared would be undone.
+        SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             logError(std::string("cannot create an OpenGL ES 2.0 context: ") + SDL_GetError());
@@ -137,7 +142,7 @@ public:
             logDebug(subBuffer_ ? "no vsync for this window; it shows the parts that change"
                                 : "no vsync for this window");
         }
-        SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
+        SDL_ShowWindow(window_);
         if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         windowed_ = {{x, y}, size.width, size.height, false};

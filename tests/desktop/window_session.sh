@@ -8,8 +8,11 @@
 # The caller sets `program` and `close_window` (the helper that sends the close request).
 
 under_xvfb() {
+  # An X server resets when its last client leaves, and refuses the clients
+  # that connect meanwhile: openbox, starting while the first probe for it
+  # comes and goes, was refused now and then.
   if [ -z "${TRELLIMAR_UNDER_XVFB:-}" ]; then
-    TRELLIMAR_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    TRELLIMAR_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
   fi
   if [ -z "${TRELLIMAR_UNDER_WM:-}" ]; then
     under_window_manager "$@"

@@ -70,6 +70,11 @@ protected:
         settings.title = "window test";
         settings.width = 320;
         settings.height = 240;
+        settings.videoStarted = [this] {
+            ++videoStartedCalls_;
+            videoUpThen_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+            noGLContextThen_ = SDL_GL_GetCurrentContext() == nullptr;
+        };
         {
 #if defined(__SANITIZE_ADDRESS__)
             // Mesa's EGL driver keeps an allocation made here until exit and
@@ -137,12 +142,24 @@ protected:
     }
 
     std::unique_ptr<GLContext> window_;
+    int videoStartedCalls_ = 0;
+    bool videoUpThen_ = false;
+    bool noGLContextThen_ = false;
 };
 
 TEST_F(WindowContextTest, OpensAtTheAskedSize) {
     EXPECT_EQ(window_->width(), 320);
     EXPECT_EQ(window_->height(), 240);
     EXPECT_EQ(window_->windowFramebuffer(), 0u);
+}
+
+// Start-up decodes the launch images from here: a thread started before
+// SDL's video (whose D-Bus start may fork) can leave the child hung, and one
+// started after the GL context would no longer overlap the driver's load.
+TEST_F(WindowContextTest, TellsOnceWhenVideoIsUpBeforeTheGLContextExists) {
+    EXPECT_EQ(videoStartedCalls_, 1);
+    EXPECT_TRUE(videoUpThen_);
+    EXPECT_TRUE(noGLContextThen_);
 }
 
 TEST_F(WindowContextTest, LeftButtonIsTheFingerWithOriginBottomLeft) {

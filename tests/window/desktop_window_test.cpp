@@ -122,9 +122,11 @@ TEST(DesktopWindow, NewPlayerReadsTheHelpSolvesLevelOneAndReachesLevelTwo) {
         << "source " << dir.path() << "/plan.sh\n"
         << "kill -TERM $pid\nwait $pid\n";
     // The tests run with SDL on its offscreen driver; the window needs X.
+    // -noreset: a server that resets as the search's last probe leaves
+    // would refuse the program connecting meanwhile.
     const std::string command =
         "env -u SDL_VIDEODRIVER MESA_GLES_VERSION_OVERRIDE=2.0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
-        std::to_string(kW) + "x" + std::to_string(kH) + "x24' bash " + dir.path() + "/session.sh";
+        std::to_string(kW) + "x" + std::to_string(kH) + "x24 -noreset' bash " + dir.path() + "/session.sh";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::ifstream errIn(dir.path() + "/err.txt");

@@ -36,7 +36,9 @@ echo "exit status $status"
 INNER
 chmod +x "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/session.sh" "$program" "$work"
+# -noreset: a server that resets as the search's last probe leaves would
+# refuse the program connecting meanwhile.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$work/session.sh" "$program" "$work"
 
 frames=$(wc -l < "$work/timing.txt")
 echo "frames drawn: $frames"
