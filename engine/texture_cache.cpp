@@ -19,6 +19,14 @@ namespace eng {
 
 namespace {
 
+// The browser build has no threads (Emscripten without pthreads): starting
+// one there aborts the program, so preload decodes on the GL thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
 // glibc keeps freed heap memory resident (the blocks below the mmap
 // threshold, and all but the top of the heap): hand it back after letting go
 // of much at once, or it stays with the process.
@@ -82,6 +90,12 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     std::vector<std::string> paths;
     for (const std::string& name : wanted) paths.push_back(FileUtils::assetPath(name));
+    if constexpr (!kThreadsAvailable) {
+        // One image at a time, each freed once it is up.
+        for (size_t i = 0; i < wanted.size(); ++i)
+            textures_.emplace(wanted[i], Texture2D::createFromPrepared(Texture2D::prepareFile(paths[i])));
+        return;
+    }
     std::vector<Texture2D::Prepared> prepared(wanted.size());
     std::vector<bool> ready(wanted.size(), false);
     std::mutex guard;
