@@ -71,6 +71,8 @@ function(trellimar_add_web_program)
     # with a dollar sign, which a response file keeps from the make and shell
     # quoting in between.
     "@${TRELLIMAR_WEB_FILES}/sdl_audio_helpers.rsp"
+    # The page's test interface calls into the program through ccall.
+    -sEXPORTED_RUNTIME_METHODS=ccall
     "--preload-file=${TRELLIMAR_STAGED_ASSETS}@/assets")
   add_dependencies(trellimar_web stage_assets)
   # Emscripten's own page needs a minifier Debian's package lacks; ours is

@@ -6,7 +6,8 @@
 #   web.sh               build and serve
 #   web.sh --build-only  build only
 # TRELLIMAR_WEB_CACHE moves the cache (default ~/.cache/trellimar-web);
-# TRELLIMAR_JOBS limits the compilers at once (default: one a core).
+# TRELLIMAR_JOBS limits the compilers at once (default: one a core); under
+# CI (CI set) warnings are errors, as in scripts/build.sh.
 set -euo pipefail
 serve=1
 case "${1:-}" in
@@ -148,7 +149,9 @@ done
 
 build="$root/build-web"
 deps="$(IFS=';'; echo "${prefixes[*]}")"
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "-DTRELLIMAR_WEB_DEPS=$deps" >/dev/null
+flags=(-DCMAKE_BUILD_TYPE=Release "-DTRELLIMAR_WEB_DEPS=$deps")
+[ -n "${CI:-}" ] && flags+=(-DTRELLIMAR_WERROR=ON)
+emcmake cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "The game's page: $build/site/index.html"
 

@@ -29,6 +29,7 @@
 #include "engine/platform/web_canvas.h"
 #include "engine/platform/web_input.h"
 #include "engine/platform/web_storage.h"
+#include "engine/platform/web_test_interface.h"
 #include "engine/render_view.h"
 #include "engine/renderer.h"
 
@@ -123,7 +124,7 @@ int runApplication(Application& app, const RunOptions& options) {
     AudioEngine::getInstance()->setDeviceOpener(openSdlAudioDevice);
     AudioEngine::getInstance()->setMode(AudioEngine::Mode::Device);
     AudioEngine::getInstance()->setMuted(options.mute);
-    loadPersistentFolder(FileUtils::dataDirectory(), [] {
+    loadPersistentFolder(FileUtils::dataDirectory(), [gameFields = options.dumpExtension] {
         Page& loaded = page();
         if (!loaded.app->applicationDidFinishLaunching()) {
             logError("the game did not start");
@@ -132,6 +133,7 @@ int runApplication(Application& app, const RunOptions& options) {
         Director* d = Director::getInstance();
         if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
         loaded.input = std::make_unique<WebInput>(*loaded.canvas);
+        installWebTestInterface(*loaded.canvas, *loaded.input, gameFields);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
         emscripten_request_animation_frame_loop(animationFrame, nullptr);
     });
