@@ -36,6 +36,12 @@ class Fault(Exception):
     pass
 
 
+def is_level_button(node):
+    """The level select's button for a level: "level7", with a frame."""
+    name = node.get("name", "")
+    return name.startswith("level") and name[5:].isdigit() and "frame" in node
+
+
 class Player:
     def __init__(self, browser, content, factor_y):
         self.b = browser
@@ -89,15 +95,17 @@ class Player:
         box = node["box"]
         self.b.click(*self.page_point(d, box["x"] + box["w"] / 2, box["y"] + box["h"] / 2))
 
-    def scene_settled(self, scene, name):
-        """The dump once the scene is up and its button has stopped moving in."""
+    def level_select_settled(self):
+        """The dump once the level select's buttons have all come in, on
+        whichever page it opened (the last level played's)."""
 
         def settled(d):
-            if d["scene"] != scene or d["layers"][-1] != scene:
+            if d["scene"] != "LevelScreen" or d["layers"][-1] != "LevelScreen":
                 return False
-            return any(n["name"] == name and n["visible"] and n["actions"] == 0 for n in d["nodes"])
+            buttons = [n for n in d["nodes"] if is_level_button(n) and n["visible"]]
+            return buttons and all(n["actions"] == 0 for n in buttons)
 
-        return self.until(f"{scene} with {name} in place", settled)
+        return self.until("the level select with its buttons in place", settled)
 
     def to_level_select(self):
         """From the splash: a click skips the entrance, PLAY opens the level select."""
@@ -108,7 +116,7 @@ class Player:
         # The play button keeps pulsing; its place is what counts.
         d = self.game_wait(1.5)
         self.click_node(d, "playButton")
-        return self.scene_settled("LevelScreen", "level1")
+        return self.level_select_settled()
 
     def tray_point(self, d, n):
         """A drawn cell of piece n where the tray shows it."""
@@ -151,14 +159,13 @@ class Player:
     def levels_lacking_stars(self, levels):
         """Those of the levels that the level select does not show unlocked with
         three stars, or whose stars the store does not hold."""
-        d = self.scene_settled("LevelScreen", "level1")
-        unlocked = {int(n["name"][5:]) for n in d["nodes"]
-                    if n["name"].startswith("level") and n["name"][5:].isdigit() and "_sel@2x.png" in n.get("frame", "")}
+        d = self.level_select_settled()
+        unlocked = {int(n["name"][5:]) for n in d["nodes"] if is_level_button(n) and "_sel@2x.png" in n["frame"]}
         by_id = {n["id"]: n for n in d["nodes"]}
         three = set()
         for n in d["nodes"]:
             parent = by_id.get(n["parent"], {})
-            if n.get("frame") == "level_star_3.png" and n["visible"] and parent.get("name", "").startswith("level"):
+            if n.get("frame") == "level_star_3.png" and n["visible"] and is_level_button(parent):
                 three.add(int(parent["name"][5:]))
         store = d["store"]
         return [lv for lv in levels if lv not in unlocked or lv not in three or store.get(f"LevelNo{lv}") != 3]
