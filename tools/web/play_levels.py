@@ -24,10 +24,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, SiteServer  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
-# Game seconds a freshly opened level takes to bring its tray and board in
-# (the whole-game tests wait as long before the first drag).
+# Seconds on the dump's clock, as long as the whole-game tests wait: a newly
+# opened level bringing its tray and board in, a fit's own animation, and the
+# victory overlay's buttons coming in after it.
 LEVEL_ENTRANCE = 2.5
-# Game seconds between two drags: the fit's own animation.
 AFTER_FIT = 1.2
 VICTORY_ENTRANCE = 2.0
 
@@ -66,7 +66,7 @@ class Player:
             time.sleep(0.05)
 
     def game_wait(self, seconds):
-        """Waits for the game's own clock to move on by the seconds."""
+        """Waits for the dump's clock to move on by the seconds."""
         start = self.dump()["time"]
         return self.until(f"{seconds} s of game time", lambda d: d["time"] >= start + seconds)
 
@@ -191,7 +191,6 @@ def main():
             d = player.play_level(level)
             print(f"level {level}: three stars in {len(player.solutions[level])} moves, {time.monotonic() - t:.1f} s",
                   flush=True)
-            # The overlay's buttons come in after it.
             d = player.game_wait(VICTORY_ENTRANCE)
             player.click_node(d, "nextButton" if level < last else "levelSelectButton")
         missing = player.levels_lacking_stars(levels)
