@@ -76,7 +76,17 @@ function(trellimar_add_web_program)
     "--preload-file=${TRELLIMAR_STAGED_ASSETS}@/assets")
   add_dependencies(trellimar_web stage_assets)
   # Emscripten's own page needs a minifier Debian's package lacks; ours is
-  # written by hand.
-  add_custom_command(TARGET trellimar_web POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/engine/platform/web_page.html" "${site}/index.html")
+  # written by hand. Its loading view writes the title in the game's font,
+  # which goes beside it with its licence. Copied on their own, so that a
+  # change to the page alone builds nothing else.
+  set(page "${CMAKE_SOURCE_DIR}/engine/platform/web_page.html")
+  set(licence "${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt")
+  add_custom_command(OUTPUT "${site}/index.html" "${site}/fonts/Comfortaa-Bold.ttf" "${site}/fonts/OFL.txt"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/fonts"
+    COMMAND ${CMAKE_COMMAND} -E copy "${page}" "${site}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${TRELLIMAR_FONT_SOURCE}" "${site}/fonts/Comfortaa-Bold.ttf"
+    COMMAND ${CMAKE_COMMAND} -E copy "${licence}" "${site}/fonts/OFL.txt"
+    DEPENDS "${page}" "${TRELLIMAR_FONT_SOURCE}" "${licence}")
+  add_custom_target(trellimar_web_page ALL DEPENDS "${site}/index.html" "${site}/fonts/Comfortaa-Bold.ttf"
+    "${site}/fonts/OFL.txt")
 endfunction()

@@ -19,14 +19,6 @@ namespace eng {
 
 namespace {
 
-// The browser build has no threads (Emscripten without pthreads): starting
-// one there aborts the program, so preload decodes on the GL thread.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreadsAvailable = false;
-#else
-constexpr bool kThreadsAvailable = true;
-#endif
-
 // glibc keeps freed heap memory resident (the blocks below the mmap
 // threshold, and all but the top of the heap): hand it back after letting go
 // of much at once, or it stays with the process.
@@ -35,6 +27,14 @@ void returnFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+// The browser's page runs the program on its one thread, where starting
+// another aborts: there each image is decoded just before it goes up.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kDecodeOnThreads = false;
+#else
+constexpr bool kDecodeOnThreads = true;
+#endif
 
 }  // namespace
 
@@ -90,12 +90,6 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     std::vector<std::string> paths;
     for (const std::string& name : wanted) paths.push_back(FileUtils::assetPath(name));
-    if constexpr (!kThreadsAvailable) {
-        // One image at a time, each freed once it is up.
-        for (size_t i = 0; i < wanted.size(); ++i)
-            textures_.emplace(wanted[i], Texture2D::createFromPrepared(Texture2D::prepareFile(paths[i])));
-        return;
-    }
     std::vector<Texture2D::Prepared> prepared(wanted.size());
     std::vector<bool> ready(wanted.size(), false);
     std::mutex guard;
@@ -112,7 +106,8 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
             decoded.notify_one();
         }
     };
-    const size_t workers = std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const size_t workers =
+        kDecodeOnThreads ? std::min<size_t>(wanted.size(), std::max(1u, std::thread::hardware_concurrency())) : 0;
     std::vector<std::thread> threads;
     for (size_t t = 0; t < workers; ++t) threads.emplace_back(work);
     // GL calls stay on this thread, in the list's order. Each image goes up
@@ -120,7 +115,9 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     // the decoded images never all wait in memory at once.
     for (size_t i = 0; i < wanted.size(); ++i) {
         Texture2D::Prepared image;
-        {
+        if (workers == 0) {
+            image = Texture2D::prepareFile(paths[i]);
+        } else {
             std::unique_lock lock(guard);
             decoded.wait(lock, [&] { return bool(ready[i]); });
             image = std::move(prepared[i]);

@@ -27,9 +27,8 @@ public:
     // uses; the same pointer for the same name until the cache lets go of it.
     // A missing or broken image stops the program naming the file.
     Texture2D* addImage(const std::string& fileName);
-    // Loads the images not cached yet, decoding them on several threads (where
-    // there are threads) and uploading them here, so that the addImage calls
-    // that follow find them.
+    // Loads the images not cached yet, decoding them on several threads and
+    // uploading them here, so that the addImage calls that follow find them.
     // Call it on the GL thread before building a screen with many images.
     void preload(const std::vector<std::string>& fileNames);
     // Starts decoding the images on a thread of their own and returns at

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/platform/web_page_notes.h"
 
 namespace eng {
 
@@ -56,6 +57,7 @@ std::unique_ptr<WebCanvas> WebCanvas::create(const SurfaceAttributes& attributes
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(kCanvas, &wanted);
     if (handle <= 0) {
         logError("this browser gives the page no WebGL 1 context");
+        reportNoWebGL();
         return nullptr;
     }
     std::unique_ptr<WebCanvas> canvas(new WebCanvas(page.width, page.height, int(handle), page.pixelRatio));

@@ -8,11 +8,14 @@
 // meanwhile, as the browser stops the frames anyway), and the data folder
 // kept in IndexedDB, read in before the launch and written out twice a
 // second and when the tab is hidden, and the sound through SDL2_mixer, which
-// the browser lets start at the first click, key or touch.
+// the browser lets start at the first click, key or touch. Fullscreen is the
+// page's (its Alt+Enter), and each drawn frame is reported to the page with
+// its cost (its loading view waits for the first).
 //
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
 // one runs up to a few steps a call.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <memory>
@@ -27,7 +30,9 @@
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/platform/touch_router.h"
 #include "engine/platform/web_canvas.h"
+#include "engine/platform/web_fullscreen.h"
 #include "engine/platform/web_input.h"
+#include "engine/platform/web_page_notes.h"
 #include "engine/platform/web_storage.h"
 #include "engine/platform/web_test_interface.h"
 #include "engine/render_view.h"
@@ -83,6 +88,7 @@ void takeEvents(Page& p) {
 }
 
 EM_BOOL animationFrame(double now, void*) {
+    const double began = emscripten_get_now();
     Page& p = page();
     takeEvents(p);
     const bool resized = p.canvas->followPage();
@@ -106,7 +112,10 @@ EM_BOOL animationFrame(double now, void*) {
     }
     if (steps == kMostStepsPerFrame) p.owed = 0;
     // A call that draws nothing leaves the last frame on the page.
-    if (steps > 0 || resized) director->drawScene();
+    if (steps > 0 || resized) {
+        director->drawScene();
+        reportFrameDrawn(emscripten_get_now() - began);
+    }
     return EM_TRUE;
 }
 
@@ -133,6 +142,7 @@ int runApplication(Application& app, const RunOptions& options) {
         Director* d = Director::getInstance();
         if (d->getAnimationInterval() > 0) loaded.interval = d->getAnimationInterval();
         loaded.input = std::make_unique<WebInput>(*loaded.canvas);
+        followPageFullscreen();
         installWebTestInterface(*loaded.canvas, *loaded.input, gameFields);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
         emscripten_request_animation_frame_loop(animationFrame, nullptr);

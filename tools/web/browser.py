@@ -39,13 +39,14 @@ class SiteServer:
 
 
 class Browser:
-    """One headless Chromium with one page, its viewport width x height."""
+    """One headless Chromium with one page, its viewport width x height;
+    flags are added to Chromium's (a browser without WebGL, say)."""
 
-    def __init__(self, width, height, timeout=60):
+    def __init__(self, width, height, timeout=60, flags=()):
         # Chromium's helpers may still be writing to it as the main process ends.
         self.profile = tempfile.TemporaryDirectory(prefix="trellimar-chromium-", ignore_cleanup_errors=True)
         self.process = subprocess.Popen(
-            ["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={self.profile.name}", "about:blank"],
+            ["chromium", *CHROMIUM_FLAGS, *flags, f"--user-data-dir={self.profile.name}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile.name, "DevToolsActivePort")
         deadline = time.monotonic() + timeout
@@ -123,6 +124,13 @@ class Browser:
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
+
+    def press(self, key, code, key_code, modifiers=0):
+        """A key pressed and let go as a keyboard does it; modifiers: 1 Alt,
+        2 Ctrl, 4 Meta, 8 Shift. A press is a user gesture, as a player's is."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+                      modifiers=modifiers)
 
     def close(self):
         if getattr(self, "socket", None):
