@@ -222,11 +222,16 @@ void KeyValueStore::savePending(const std::string& notBegun) {
         if (failing_) logInfo("the progress store " + path_ + " saves again");
         failing_ = false;
         if (retryTimer_) retryTimer_->unschedule(kRetryKey);
+        tellCommitted();
         return;
     }
     if (!failing_) logWarning("cannot save progress in " + path_ + " now (" + error + "): trying again every second");
     failing_ = true;
     armRetry();
+}
+
+void KeyValueStore::tellCommitted() const {
+    if (persistent_ && committed_) committed_();
 }
 
 void KeyValueStore::armRetry() {

@@ -6,17 +6,23 @@
 //
 // Contract:
 // - A write (one set of an entry or a setting, or every set inside one
-//   writeTogether(), entries and settings alike) is one transaction in a WAL
-//   database with synchronous=FULL: once it is in the file it survives a
-//   kill of the process (or a power cut) at any later moment, and a kill
-//   during it leaves all of it or none.
+//   writeTogether(), entries and settings alike) is one transaction with
+//   synchronous=FULL, in a write-ahead log or, where the platform asks for
+//   one (the browser, which has no shared memory for the log's index), a
+//   rollback journal: once it is in the file it survives a kill of the
+//   process (or a power cut) at any later moment, and a kill during it
+//   leaves all of it or none. A file opens in either journal whichever it
+//   was last written in, and is left in the one asked for.
+// - Every write that reaches the file, and every open of a file (which may
+//   have built, recovered or moved one), is told to the committed listener,
+//   so that a platform that keeps the file elsewhere too can copy it out.
 // - A write the file cannot take now (locked by another process, disk full,
 //   a settings table it lacks and cannot be given yet) waits in memory,
 //   whole: reads see it at once, and it is tried again, in one transaction
 //   with whatever else waits, every second of frame time and once more at
 //   close. No frame waits on a lock for more than a moment.
-// - A new file appears whole or not at all: schema (both tables), WAL mode
-//   and the initial entries are built beside it and renamed into place.
+// - A new file appears whole or not at all: schema (both tables), journal
+//   mode and the initial entries are built beside it and renamed into place.
 // - A file of ours without the settings table (an older build's) is given
 //   one when it opens, in one transaction that leaves its entries as they
 //   are. When it cannot be then (another process holds the lock), the first
@@ -45,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ref.h"
@@ -61,6 +68,8 @@ public:
     static constexpr const char* kFileName = "progress.sqlite";
 
     enum class Type { Bool, Integer };
+    // How a write is kept whole until it is in the file.
+    enum class Journal { WriteAheadLog, Rollback };
     struct Entry {
         std::string key;
         Type type;
@@ -79,6 +88,13 @@ public:
     // Entries a fresh store (a new file, or memory) starts with. Given before
     // the store is first used.
     void setInitialEntries(std::vector<Entry> entries);
+
+    // The journal the file is opened in from the next open() on: the
+    // write-ahead log unless the platform asks for the rollback journal.
+    void setJournal(Journal journal) { journal_ = journal; }
+    // Called after every write that reaches the file and every open that
+    // keeps the store in a file; never while the store is in memory.
+    void setCommittedListener(std::function<void()> committed) { committed_ = std::move(committed); }
 
     // Closes the current file (if any) and opens the store at path, creating
     // its directory and the file when needed. An empty path keeps the store
@@ -149,12 +165,15 @@ private:
     std::string begin(int waitMs);
     void savePending(const std::string& notBegun);
     void armRetry();
+    void tellCommitted() const;
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
     std::string path_;
     bool persistent_ = false;
     std::vector<Entry> initialEntries_;
+    Journal journal_ = Journal::WriteAheadLog;
+    std::function<void()> committed_;
     Writes pending_;           // written to the store, not yet to its file
     Writes* batch_ = nullptr;  // sets of the writeTogether() running
     bool failing_ = false;     // the last attempt to save failed

@@ -40,6 +40,24 @@ constexpr int kOpenWaitMs = 500;
 // directory in front is always a path.
 std::string sqliteName(const std::string& path) { return fs::path(path).is_absolute() ? path : "./" + path; }
 
+// The journal as SQLite names it: what to ask for, what it answers when it
+// took it, and what to say when it would not.
+struct JournalMode {
+    const char* pragma;
+    const char* answer;
+    const char* refused;
+};
+
+// The rollback journal is deleted at each commit rather than truncated, so
+// that a copy of the folder taken between writes holds the file alone.
+const JournalMode& modeOf(KeyValueStore::Journal journal) {
+    static const JournalMode kWriteAheadLog{"PRAGMA journal_mode=WAL", "wal",
+                                            "the file system offers no write-ahead log"};
+    static const JournalMode kRollback{"PRAGMA journal_mode=DELETE", "delete",
+                                       "the file system keeps no rollback journal"};
+    return journal == KeyValueStore::Journal::Rollback ? kRollback : kWriteAheadLog;
+}
+
 // Runs a statement and collects the first column of every row.
 bool queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows, int& rc) {
     sqlite3_stmt* s = nullptr;
@@ -370,7 +388,10 @@ void KeyValueStore::open(const std::string& path) {
 
     std::string why;
     const OpenResult result = openFile(path, why);
-    if (result == OpenResult::Ok) return;
+    if (result == OpenResult::Ok) {
+        tellCommitted();
+        return;
+    }
     closeConnection();
     if (result == OpenResult::Unusable) {
         logWarning("cannot open the progress store " + path + " (" + why +
@@ -388,7 +409,10 @@ void KeyValueStore::open(const std::string& path) {
     }
     logWarning("the progress store " + path + " cannot be read (" + why + "): moved it aside to " + aside +
                " and started a fresh one");
-    if (openFile(path, why) == OpenResult::Ok) return;
+    if (openFile(path, why) == OpenResult::Ok) {
+        tellCommitted();
+        return;
+    }
     closeConnection();
     logWarning("cannot start a fresh progress store " + path + " (" + why +
                "): progress is kept in memory for this run");
@@ -432,10 +456,13 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
     if (rc != SQLITE_OK) return fail(rc, "schema");
     if (shape.foreign) return OpenResult::Broken;
 
+    // A file last written in the other journal changes over here, its own
+    // journal recovered by the read above.
     rows.clear();
-    if (!queryColumn(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, "journal mode");
-    if (rows.empty() || rows[0] != "wal") {
-        why = "the file system offers no write-ahead log";
+    const JournalMode& mode = modeOf(journal_);
+    if (!queryColumn(db_, mode.pragma, rows, rc)) return fail(rc, "journal mode");
+    if (rows.empty() || rows[0] != mode.answer) {
+        why = mode.refused;
         return OpenResult::Unusable;
     }
     if (!queryColumn(db_, "PRAGMA synchronous=FULL", rows, rc)) return fail(rc, "synchronous");
@@ -462,7 +489,8 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
 // Builds the store under the build name and renames it into place, so that
 // a kill at any moment leaves no store or a whole one. The build is closed
 // before the rename, which checkpoints its log into it and deletes the -wal
-// and -shm; synced before and after, so a power cut cannot reorder them.
+// and -shm (a rollback journal is gone at its commit already); synced
+// before and after, so a power cut cannot reorder them.
 KeyValueStore::OpenResult KeyValueStore::createFile(const std::string& path, std::string& why) {
     const fs::path parent = fs::path(path).parent_path();
     const std::string dir = parent.empty() ? "." : parent.string();
@@ -475,15 +503,16 @@ KeyValueStore::OpenResult KeyValueStore::createFile(const std::string& path, std
     sqlite3* db = nullptr;
     std::vector<std::string> rows;
     int rc = sqlite3_open_v2(sqliteName(built).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool ok = rc == SQLITE_OK && queryColumn(db, "PRAGMA journal_mode=WAL", rows, rc) && !rows.empty() &&
-              rows[0] == "wal" && queryColumn(db, "PRAGMA synchronous=FULL", rows, rc) &&
-              createTables(db, initialEntries_);
+    const JournalMode& mode = modeOf(journal_);
+    bool ok = rc == SQLITE_OK && queryColumn(db, mode.pragma, rows, rc) && !rows.empty() && rows[0] == mode.answer &&
+              queryColumn(db, "PRAGMA synchronous=FULL", rows, rc) && createTables(db, initialEntries_);
     if (!ok) why = std::string("create: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         ok = false;
         why = "create: cannot close the new file";
     }
-    if (ok && (fs::exists(built + "-wal", ec) || fs::exists(built + "-shm", ec))) {
+    if (ok &&
+        (fs::exists(built + "-wal", ec) || fs::exists(built + "-shm", ec) || fs::exists(built + "-journal", ec))) {
         ok = false;
         why = "create: the new file's log stayed behind";
     }

@@ -120,6 +120,13 @@ void ShaderProgram::link() {
     uniforms_.clear();
     // Samplers read texture unit 0 unless a program says otherwise.
     setUniformInt("u_texture", 0);
+    // The game links a handful of programs, nearly all at their first use.
+    // Mesa's compiler keeps its built-in function library (some 7 MB) for as
+    // long as it may compile again; letting it go costs the next compile a
+    // few milliseconds to build it anew. The heap it frees is handed back at
+    // the next scene change, which trims the heap anyway; trimming here
+    // would cost the first frame several milliseconds.
+    glReleaseShaderCompiler();
 }
 
 ShaderProgram::~ShaderProgram() {

@@ -8,25 +8,13 @@
 #include <set>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/file_utils.h"
+#include "engine/freed_memory.h"
 #include "engine/texture.h"
 
 namespace eng {
 
 namespace {
-
-// glibc keeps freed heap memory resident (the blocks below the mmap
-// threshold, and all but the top of the heap): hand it back after letting go
-// of much at once, or it stays with the process.
-void returnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // The browser's page runs the program on its one thread, where starting
 // another aborts: there each image is decoded just before it goes up.

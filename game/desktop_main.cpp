@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file_utils.h"
+#include "engine/freed_memory.h"
 #include "engine/log.h"
 #include "engine/platform/run_options.h"
 #include "game/app_delegate.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     using namespace trellimar;
+    eng::shareFewHeaps();
     const std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -6,7 +6,8 @@
 # fewer monkey events, kill rounds and scene changes) and leaves out the
 # regeneration of every asset, the real-time window playthrough and the
 # fast-against-literal replays (answers, not memory, are what they check); the plain
-# pass runs them in full.
+# pass runs them in full, and it alone builds the web page and plays it in
+# headless Chromium (the browser tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -14,6 +15,12 @@ case "${1:-}" in
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh
+# The plain pass also builds the game's web page (installing Emscripten and
+# Chromium when missing) for the browser tests.
+if [ -z "${1:-}" ]; then
+  scripts/web.sh --build-only
+  export TRELLIMAR_WEB_SITE="$PWD/build-web/site"
+fi
 dir=$(scripts/build.sh "$@" | tail -1)
 exclude=()
 if [ "${1:-}" = "--sanitize" ]; then

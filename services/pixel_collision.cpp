@@ -197,10 +197,9 @@ void PixelCollision::destroyInstance() {
 }
 
 PixelCollision::PixelCollision() {
+    // Its attributes take the standard sprite stream's locations, which every
+    // program is linked with.
     program_ = eng::ShaderProgram::createFromFiles("SolidColorShader.vsh", "SolidColorShader.fsh");
-    program_->bindAttribLocation("a_position", 0);
-    program_->bindAttribLocation("a_texCoord", 2);
-    program_->bindAttribLocation("a_color", 1);
     uniformRed_ = program_->uniformLocation("u_color_red");
     uniformBlue_ = program_->uniformLocation("u_color_blue");
     const eng::Size win = eng::Director::getInstance()->getWinSize();

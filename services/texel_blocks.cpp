@@ -14,15 +14,16 @@ namespace {
 constexpr int kBlock = 4;
 constexpr int kStripRows = 64;  // a multiple of kBlock: rows read at a time
 
-// Turns per-block flags into a summed table over (w + 1) x (h + 1).
-std::vector<int32_t> summed(const std::vector<uint8_t>& flags, int w, int h) {
-    std::vector<int32_t> table(size_t(w + 1) * size_t(h + 1), 0);
+// Turns per-block flags into a summed table over (w + 1) x (h + 1), modulo
+// 2^16 (unsigned arithmetic wraps).
+std::vector<uint16_t> summed(const std::vector<uint8_t>& flags, int w, int h) {
+    std::vector<uint16_t> table(size_t(w + 1) * size_t(h + 1), 0);
     for (int y = 0; y < h; ++y) {
-        int32_t row = 0;
+        uint16_t row = 0;
         for (int x = 0; x < w; ++x) {
-            row += flags[size_t(y) * size_t(w) + size_t(x)];
+            row = uint16_t(row + flags[size_t(y) * size_t(w) + size_t(x)]);
             table[size_t(y + 1) * size_t(w + 1) + size_t(x + 1)] =
-                table[size_t(y) * size_t(w + 1) + size_t(x + 1)] + row;
+                uint16_t(table[size_t(y) * size_t(w + 1) + size_t(x + 1)] + row);
         }
     }
     return table;
@@ -79,10 +80,18 @@ TexelBlocks::BlockRange TexelBlocks::blocksOf(int x0, int y0, int x1, int y1) co
     return {std::min(x0, x1) / kBlock, std::min(y0, y1) / kBlock, std::max(x0, x1) / kBlock, std::max(y0, y1) / kBlock};
 }
 
-int TexelBlocks::count(const std::vector<int32_t>& table, const BlockRange& r) const {
+long TexelBlocks::count(const std::vector<uint16_t>& table, const BlockRange& r) const {
     const size_t stride = size_t(blocksWide_ + 1);
     const auto at = [&](int x, int y) { return table[size_t(y) * stride + size_t(x)]; };
-    return at(r.bx1 + 1, r.by1 + 1) - at(r.bx0, r.by1 + 1) - at(r.bx1 + 1, r.by0) + at(r.bx0, r.by0);
+    // Each strip holds fewer than 65536 blocks, so its sum modulo 2^16 is
+    // its sum.
+    const int stripRows = std::max(1, 65535 / (r.bx1 - r.bx0 + 1));
+    long total = 0;
+    for (int y0 = r.by0; y0 <= r.by1; y0 += stripRows) {
+        const int y1 = std::min(y0 + stripRows - 1, r.by1);
+        total += uint16_t(at(r.bx1 + 1, y1 + 1) - at(r.bx0, y1 + 1) - at(r.bx1 + 1, y0) + at(r.bx0, y0));
+    }
+    return total;
 }
 
 bool TexelBlocks::anyVisible(int x0, int y0, int x1, int y1) const {
@@ -93,7 +102,7 @@ bool TexelBlocks::anyVisible(int x0, int y0, int x1, int y1) const {
 bool TexelBlocks::allSolid(int x0, int y0, int x1, int y1) const {
     if (empty()) return false;
     const BlockRange r = blocksOf(x0, y0, x1, y1);
-    return count(solid_, r) == r.blocks();
+    return count(solid_, r) == long(r.blocks());
 }
 
 }  // namespace trellimar

@@ -40,13 +40,16 @@ private:
         int blocks() const { return (bx1 - bx0 + 1) * (by1 - by0 + 1); }
     };
     BlockRange blocksOf(int x0, int y0, int x1, int y1) const;
-    int count(const std::vector<int32_t>& table, const BlockRange& r) const;
+    long count(const std::vector<uint16_t>& table, const BlockRange& r) const;
 
     int width_ = 0, height_ = 0;
     int blocksWide_ = 0, blocksHigh_ = 0;
     // Summed over the blocks above and left, (blocksWide_ + 1) a row: the
-    // blocks with a visible texel, and the blocks solid throughout.
-    std::vector<int32_t> visible_, solid_;
+    // blocks with a visible texel, and the blocks solid throughout. Kept
+    // modulo 2^16, half the size of full sums (the atlas's pair is 0.7 MB):
+    // the sum over fewer than 65536 blocks is exact all the same, and a
+    // larger rectangle is summed in strips of fewer.
+    std::vector<uint16_t> visible_, solid_;
 };
 
 }  // namespace trellimar

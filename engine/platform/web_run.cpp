@@ -6,11 +6,11 @@
 // and one finger as the touch, the desktop's keys and wheel, the tab hidden
 // and shown as the background and the foreground (the game's clock stops
 // meanwhile, as the browser stops the frames anyway), and the data folder
-// kept in IndexedDB, read in before the launch and written out twice a
-// second and when the tab is hidden, and the sound through SDL2_mixer, which
-// the browser lets start at the first click, key or touch. Fullscreen is the
-// page's (its Alt+Enter), and each drawn frame is reported to the page with
-// its cost (its loading view waits for the first).
+// kept in IndexedDB, read in before the launch and written out after each
+// write of the progress store and when the tab is hidden, and the sound
+// through SDL2_mixer, which the browser lets start at the first click, key
+// or touch. Fullscreen is the page's (its Alt+Enter), and each drawn frame is
+// reported to the page with its cost (its loading view waits for the first).
 //
 // Logic advances a fixed 1/60 s per step, as on the desktop, however often
 // the browser calls: a screen at 120 Hz draws every other call, and a slow
@@ -45,9 +45,6 @@ namespace {
 // Beyond this many steps a call the game would fall further behind by
 // catching up; it drops the time instead.
 constexpr int kMostStepsPerFrame = 4;
-// How long a result may wait in memory before it is on its way to
-// IndexedDB: a tab closed a second after a result keeps it.
-constexpr double kSaveEveryMs = 500;
 
 struct Page {
     Application* app = nullptr;
@@ -58,7 +55,6 @@ struct Page {
     double interval = 1.0 / 60;  // seconds of logic a step
     double owed = 0;             // seconds of real time not yet stepped
     double lastCall = -1;        // the browser's clock, milliseconds
-    double lastSave = 0;         // the same clock
 };
 
 Page& page() {
@@ -95,10 +91,6 @@ EM_BOOL animationFrame(double now, void*) {
     if (resized) {
         logDebug("canvas drawn at " + std::to_string(p.canvas->width()) + "x" + std::to_string(p.canvas->height()));
         Director::getInstance()->windowResized(p.canvas->width(), p.canvas->height());
-    }
-    if (now - p.lastSave >= kSaveEveryMs) {
-        savePersistentFolder();
-        p.lastSave = now;
     }
     if (p.background) return EM_TRUE;
     p.owed += p.lastCall < 0 ? p.interval : (now - p.lastCall) / 1000.0;

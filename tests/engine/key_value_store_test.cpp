@@ -3,7 +3,7 @@
 // files that are opened in place, rows no read returns, data directories we
 // may not write or whose names look like URIs, copies starting together,
 // writes that meet another program's lock, and survival of kills in the
-// middle of writes and of the first start.
+// middle of writes and of the first start, in either journal.
 #include "engine/key_value_store.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,8 @@ struct StoreChild {
     pid_t pid = -1;
     int reports = -1;
 };
-StoreChild startStoreChild(const fs::path& path, const std::function<void(KeyValueStore&, int report)>& work) {
+StoreChild startStoreChild(const fs::path& path, const std::function<void(KeyValueStore&, int report)>& work,
+                           KeyValueStore::Journal journal = KeyValueStore::Journal::WriteAheadLog) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     std::fflush(nullptr);
@@ -81,6 +82,7 @@ StoreChild startStoreChild(const fs::path& path, const std::function<void(KeyVal
     if (pid == 0) {
         close(fds[0]);
         KeyValueStore store;
+        store.setJournal(journal);
         store.open(path);
         work(store, fds[1]);
         _exit(0);
@@ -617,120 +619,142 @@ TEST_F(StoreFiles, ReadOnlyDataDirectoryKeepsProgressInMemoryWithWhatItHad) {
 }
 
 // A child writes keys 1..N, reporting each completed write on a pipe, and is
-// killed at a random moment. Every reported write must be in the file, and
-// the file must pass the integrity check without being set aside.
+// killed at a random moment, in either journal. Every reported write must be
+// in the file, and the file must pass the integrity check without being set
+// aside.
 TEST_F(StoreFiles, EveryCompletedWriteSurvivesAKill) {
     constexpr int kRounds = 40;
     constexpr int kKeys = 100000;
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> killAfterMicroseconds(0, 30000);
-    std::map<int, int> lastReportedRound;  // key -> round that last reported it
+    for (const KeyValueStore::Journal journal :
+         {KeyValueStore::Journal::WriteAheadLog, KeyValueStore::Journal::Rollback}) {
+        SCOPED_TRACE(journal == KeyValueStore::Journal::Rollback ? "rollback journal" : "write-ahead log");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::mt19937 random(20240611);
+        std::uniform_int_distribution<int> killAfterMicroseconds(0, 30000);
+        std::map<int, int> lastReportedRound;  // key -> round that last reported it
 
-    for (int round = 1; round <= kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        // Every round starts again at key 1: it overwrites what earlier
-        // rounds wrote and, when it lasts longer, adds keys.
-        const StoreChild child = startStoreChild(path_, [round](KeyValueStore& store, int report) {
-            for (int k = 1; k <= kKeys; ++k) {
-                store.setIntegerForKey("key" + std::to_string(k), round);
-                if (write(report, &k, sizeof k) != sizeof k) _exit(1);
+        for (int round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // Every round starts again at key 1: it overwrites what earlier
+            // rounds wrote and, when it lasts longer, adds keys.
+            const StoreChild child = startStoreChild(
+                path_,
+                [round](KeyValueStore& store, int report) {
+                    for (int k = 1; k <= kKeys; ++k) {
+                        store.setIntegerForKey("key" + std::to_string(k), round);
+                        if (write(report, &k, sizeof k) != sizeof k) _exit(1);
+                    }
+                },
+                journal);
+            ASSERT_GE(child.pid, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
+            kill(child.pid, SIGKILL);
+            int status = 0;
+            waitpid(child.pid, &status, 0);
+            int k = 0;
+            int reported = 0;
+            while (read(child.reports, &k, sizeof k) == sizeof k) {
+                lastReportedRound[k] = round;
+                ++reported;
             }
-        });
-        ASSERT_GE(child.pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
-        kill(child.pid, SIGKILL);
-        int status = 0;
-        waitpid(child.pid, &status, 0);
-        int k = 0;
-        int reported = 0;
-        while (read(child.reports, &k, sizeof k) == sizeof k) {
-            lastReportedRound[k] = round;
-            ++reported;
-        }
-        close(child.reports);
+            close(child.reports);
 
-        // A kill before the first store was in place leaves none, and no
-        // write can have been reported.
-        if (fs::exists(path_)) {
-            EXPECT_EQ(integrityOf(path_), "ok");
-        } else {
-            EXPECT_TRUE(lastReportedRound.empty());
+            // A kill before the first store was in place leaves none, and no
+            // write can have been reported.
+            if (fs::exists(path_)) {
+                EXPECT_EQ(integrityOf(path_), "ok");
+            } else {
+                EXPECT_TRUE(lastReportedRound.empty());
+            }
+            KeyValueStore store;
+            store.setJournal(journal);
+            store.open(path_);
+            ASSERT_TRUE(store.isPersistent());
+            for (const auto& [key, lastRound] : lastReportedRound) {
+                const int value = store.getIntegerForKey("key" + std::to_string(key));
+                ASSERT_GE(value, lastRound) << "key" << key << " lost (" << reported << " reported this round)";
+            }
+            ASSERT_TRUE(setAside().empty());
         }
-        KeyValueStore store;
-        store.open(path_);
-        ASSERT_TRUE(store.isPersistent());
-        for (const auto& [key, lastRound] : lastReportedRound) {
-            const int value = store.getIntegerForKey("key" + std::to_string(key));
-            ASSERT_GE(value, lastRound) << "key" << key << " lost (" << reported << " reported this round)";
-        }
-        ASSERT_TRUE(setAside().empty());
+        EXPECT_FALSE(lastReportedRound.empty());
     }
-    EXPECT_FALSE(lastReportedRound.empty());
 }
 
 // A child makes the store in an empty directory, as the first start of the
-// game does, and is killed at a random moment of it. The directory then
-// holds no store or a whole one (WAL, the initial entry in it), and the
-// next open is persistent, sets nothing aside and leaves nothing of the
-// build behind.
+// game does, and is killed at a random moment of it, in either journal. The
+// directory then holds no store or a whole one (in the journal asked for,
+// the initial entry in it), and the next open is persistent, sets nothing
+// aside and leaves nothing of the build behind.
 TEST_F(StoreFiles, AKillWhileTheFileIsFirstMadeLeavesAWholeStoreOrNone) {
     constexpr int kRounds = 150;
     const std::vector<KeyValueStore::Entry> initial = {{"UnlockLevel1", KeyValueStore::Type::Bool, 1}};
-    const auto firstOpen = [&] {
-        KeyValueStore store;
-        store.setInitialEntries(initial);
-        store.open(path_);
-        store.setBoolForKey("UnlockLevel1", true);
-    };
-    // Kills land up to a little past the time a whole first open takes here.
-    const auto start = std::chrono::steady_clock::now();
-    firstOpen();
-    const auto openTime =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    std::mt19937 random(20240702);
-    std::uniform_int_distribution<long> killAfter(0, 3 * openTime.count() / 2);
-
-    std::map<std::string, int> outcomes;
-    for (int round = 1; round <= kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    const struct Case {
+        KeyValueStore::Journal journal;
+        const char* mode;  // as SQLite names it
+    } cases[] = {{KeyValueStore::Journal::WriteAheadLog, "wal"}, {KeyValueStore::Journal::Rollback, "delete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto firstOpen = [&] {
+            KeyValueStore store;
+            store.setJournal(c.journal);
+            store.setInitialEntries(initial);
+            store.open(path_);
+            store.setBoolForKey("UnlockLevel1", true);
+        };
+        // Kills land up to a little past the time a whole first open takes here.
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            firstOpen();
-            _exit(0);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        const auto start = std::chrono::steady_clock::now();
+        firstOpen();
+        const auto openTime =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::mt19937 random(20240702);
+        std::uniform_int_distribution<long> killAfter(0, 3 * openTime.count() / 2);
 
-        bool building = false;
-        for (const auto& e : fs::directory_iterator(dir_))
-            building = building || e.path().filename().string().starts_with("progress.sqlite.new");
-        if (fs::exists(path_)) {
-            ++outcomes["store in place"];
-            EXPECT_EQ(queryText(path_, "PRAGMA journal_mode"), "wal");
-            EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'UnlockLevel1'"), "1");
-            EXPECT_EQ(queryText(path_, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'"), "1");
-        } else {
-            ++outcomes[building ? "build under way" : "nothing yet"];
-        }
+        std::map<std::string, int> outcomes;
+        for (int round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                firstOpen();
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
 
-        KeyValueStore next;
-        next.setInitialEntries(initial);
-        next.open(path_);
-        EXPECT_TRUE(next.isPersistent());
-        EXPECT_TRUE(next.getBoolForKey("UnlockLevel1"));
-        next.close();
-        for (const auto& e : fs::directory_iterator(dir_))
-            EXPECT_FALSE(e.path().filename().string().starts_with("progress.sqlite.new")) << e.path();
-        EXPECT_TRUE(setAside().empty());
-        if (::testing::Test::HasFailure()) return;
+            bool building = false;
+            for (const auto& e : fs::directory_iterator(dir_))
+                building = building || e.path().filename().string().starts_with("progress.sqlite.new");
+            if (fs::exists(path_)) {
+                ++outcomes["store in place"];
+                EXPECT_EQ(queryText(path_, "PRAGMA journal_mode"), c.mode);
+                EXPECT_EQ(queryText(path_, "SELECT value FROM entries WHERE key = 'UnlockLevel1'"), "1");
+                EXPECT_EQ(queryText(path_, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'"), "1");
+            } else {
+                ++outcomes[building ? "build under way" : "nothing yet"];
+            }
+
+            KeyValueStore next;
+            next.setJournal(c.journal);
+            next.setInitialEntries(initial);
+            next.open(path_);
+            EXPECT_TRUE(next.isPersistent());
+            EXPECT_TRUE(next.getBoolForKey("UnlockLevel1"));
+            next.close();
+            for (const auto& e : fs::directory_iterator(dir_))
+                EXPECT_FALSE(e.path().filename().string().starts_with("progress.sqlite.new")) << e.path();
+            EXPECT_TRUE(setAside().empty());
+            if (::testing::Test::HasFailure()) return;
+        }
+        for (const auto& [outcome, count] : outcomes) std::printf("%s: %d rounds\n", outcome.c_str(), count);
+        EXPECT_GT(outcomes["build under way"], 0) << "no kill landed while the file was being built";
     }
-    for (const auto& [outcome, count] : outcomes) std::printf("%s: %d rounds\n", outcome.c_str(), count);
-    EXPECT_GT(outcomes["build under way"], 0) << "no kill landed while the file was being built";
 }
 
 // Three copies of the game started at the same moment on a fresh install:

@@ -11,12 +11,16 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.request
 
 import websocket
 
-CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+# The machine may have no network at all: nothing of Chromium's own reaches
+# out (updates, sync, QUIC probes). Its sandbox cannot run as root.
+CHROMIUM_FLAGS = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                   "--no-first-run", "--no-default-browser-check", "--remote-debugging-port=0",
-                  "--remote-allow-origins=*"]
+                  "--remote-allow-origins=*", "--disable-background-networking", "--disable-component-update",
+                  "--disable-sync", "--disable-quic"] + (["--no-sandbox"] if os.geteuid() == 0 else [])
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -55,8 +59,11 @@ class Browser:
                 self.close()
                 raise RuntimeError("Chromium did not open its DevTools port")
             time.sleep(0.1)
-        port = open(port_file).read().split()[0]
-        target = self._page_target(port)
+        self.port = open(port_file).read().split()[0]
+        self._attach(self._page_target(self.port), width, height, timeout)
+
+    def _attach(self, target, width, height, timeout):
+        self.target = target
         self.socket = websocket.create_connection(target, timeout=timeout)
         self.next_id = 0
         self.console = []
@@ -68,12 +75,39 @@ class Browser:
 
     @staticmethod
     def _page_target(port):
-        import urllib.request
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
             for target in json.load(answer):
                 if target["type"] == "page":
                     return target["webSocketDebuggerUrl"]
         raise RuntimeError("Chromium has no page")
+
+    def open_tab(self, width, height, timeout=60):
+        """Another page of this browser, blank, with the same profile (the same
+        IndexedDB, the same Web Locks), as a player's second tab; it has the
+        same calls as this one, and close() closes the tab alone."""
+        tab = Browser.__new__(Browser)
+        tab.process, tab.profile, tab.port = None, None, self.port
+        # Asked of the browser, not of a page: this page may be closed already.
+        ask = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        with urllib.request.urlopen(ask) as answer:
+            tab._attach(json.load(answer)["webSocketDebuggerUrl"], width, height, timeout)
+        return tab
+
+    def close_page(self, timeout=30):
+        """Closes this page as a player closes its tab: its scripts end and its
+        locks are let go, and the browser goes on with its other tabs."""
+        # The page goes before it could answer.
+        self.socket.send(json.dumps({"id": 0, "method": "Page.close", "params": {}}))
+        self.socket.close()
+        self.socket = None
+        deadline = time.monotonic() + timeout
+        while True:
+            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as answer:
+                if all(t.get("webSocketDebuggerUrl") != self.target for t in json.load(answer)):
+                    return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the page did not close in {timeout} s")
+            time.sleep(0.1)
 
     def call(self, method, **params):
         self.next_id += 1
@@ -102,6 +136,17 @@ class Browser:
         while not self.loaded:
             self._receive()
 
+    def reload(self):
+        """Reloads and returns once the page's load event has fired."""
+        self.loaded = False
+        self.call("Page.reload")
+        while not self.loaded:
+            self._receive()
+
+    def add_init_script(self, source):
+        """Runs the script before the page's own in every page opened from now on."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         if "exceptionDetails" in result:
@@ -120,6 +165,17 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
 
+    def mouse(self, kind, x, y):
+        """mousePressed, mouseMoved (the left button held) or mouseReleased at a
+        viewport position in CSS pixels."""
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                  buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+
+    def touch(self, kind, x, y):
+        """touchStart, touchMove or touchEnd of one finger at a viewport position."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 0}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as out:
@@ -133,6 +189,10 @@ class Browser:
                       modifiers=modifiers)
 
     def close(self):
+        if self.process is None:  # a tab of another page's browser
+            if self.socket:
+                self.close_page()
+            return
         if getattr(self, "socket", None):
             self.socket.close()
         self.process.terminate()
