@@ -22,8 +22,10 @@ jobs="${TRELLIMAR_JOBS:-$(nproc)}"
 # modules only here.
 export NODE_PATH=/usr/share/nodejs
 
-# tcl makes SQLite's one-file source; the font is staged as on the desktop.
-packages=(emscripten chromium dpkg-dev cmake make tcl python3 python3-websocket fonts-comfortaa)
+# gcc and tcl make SQLite's one-file source (its configure wants a host C
+# compiler, which Emscripten does not bring); the font is staged as on the
+# desktop.
+packages=(emscripten chromium dpkg-dev cmake make gcc tcl python3 python3-websocket fonts-comfortaa)
 "$root/scripts/install-missing.sh" "${packages[@]}"
 
 # A private apt set-up that knows one thing, the archive's sources: the
