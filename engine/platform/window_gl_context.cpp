@@ -29,6 +29,10 @@ namespace eng {
 
 namespace {
 
+// How long a window must go without being shown, resized or put in or out
+// of fullscreen before its frames show only their changed parts.
+constexpr Uint64 kSettleMs = 500;
+
 // A window placed where no display is any more (one was unplugged since)
 // would open out of reach: it must show a good part of itself somewhere.
 bool onSomeDisplay(WindowPosition at, DisplayBounds size) {
@@ -143,6 +147,7 @@ public:
                                 : "no vsync for this window");
         }
         SDL_ShowWindow(window_);
+        swapAWhile();
         if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         windowed_ = {{x, y}, size.width, size.height, false};
@@ -150,19 +155,26 @@ public:
         RenderView::setFullscreenHandler([this](bool on) {
             if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 logWarning(std::string("cannot change fullscreen: ") + SDL_GetError());
-            showWhole_ = true;
+            swapAWhile();
             noteFullscreen();
         });
         return true;
     }
 
+    // Mesa's software GLX learns the window's size only at a swap, and a
+    // part copied from its back buffer beyond the size it last learnt is an
+    // X error that ends the program. The size SDL reports can run ahead of
+    // it (fullscreen at start is asked of the window manager, and a window
+    // dragged smaller shrinks again between two frames), so after the window
+    // is shown, exposed, resized or put in or out of fullscreen, frames are
+    // swapped whole until no such event has come for a while: by then the
+    // last swap has taught Mesa the size SDL reports.
+    void swapAWhile() { swapUntil_ = SDL_GetTicks64() + kSettleMs; }
+
     void makeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
     void swap(const std::vector<PixelRect>& changed) override {
-        if (!subBuffer_) {
+        if (!subBuffer_ || SDL_GetTicks64() < swapUntil_) {
             SDL_GL_SwapWindow(window_);
-        } else if (showWhole_) {
-            subBuffer_->show({PixelRect{0, 0, width_, height_}});
-            showWhole_ = false;
         } else {
             subBuffer_->show(changed);
         }
@@ -232,11 +244,6 @@ private:
         if (w > 0 && h > 0 && (w != width_ || h != height_)) {
             width_ = w;
             height_ = h;
-            // Mesa's software GLX learns the window's new size at a swap
-            // only: until then its back buffer keeps the old one, and a
-            // copy of the new size would reach past it. The frame the swap
-            // shows is the last one; the next is drawn whole anyway.
-            if (subBuffer_) SDL_GL_SwapWindow(window_);
             out.push_back({WindowEvent::Kind::Resized});
         }
         if (geometry() != before) out.push_back({WindowEvent::Kind::Placed});
@@ -322,7 +329,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                    showWhole_ = true;
+                    swapAWhile();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) lifeEvent(true, out);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) lifeEvent(false, out);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED ||
@@ -340,9 +347,10 @@ private:
     bool videoStarted_ = false;
     bool swapWaits_ = false;
     // Set when the window shows the changed parts of a back buffer it
-    // never swaps; showWhole_ when the next frame must show all of it.
+    // does not swap once the window has settled.
     std::unique_ptr<WindowSubBuffer> subBuffer_;
-    bool showWhole_ = true;
+    // Until this time (SDL's ticks) frames are swapped whole.
+    Uint64 swapUntil_ = 0;
     std::unique_ptr<WindowPads> pads_;
     bool fingerDown_ = false;
     bool background_ = false;
