@@ -26,13 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::integrityOf;
 using test::queryText;
+using test::readBytes;
 using test::WriteLock;
 using Journal = KeyValueStore::Journal;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // What SQLite says of the file, opened afresh: a write-ahead log's header
 // reads "wal", a rollback journal's "delete".

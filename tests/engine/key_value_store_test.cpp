@@ -38,12 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::integrityOf;
 using test::queryText;
+using test::readBytes;
 using test::WriteLock;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

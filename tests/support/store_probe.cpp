@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace eng::test {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 std::string queryText(const std::string& path, const std::string& sql, const std::string& otherwise) {
     sqlite3* db = nullptr;

@@ -1,5 +1,5 @@
 // A progress store file seen from outside the game, as another program would
-// use it: reading one value, and holding the write lock.
+// use it: reading its bytes or one value, and holding the write lock.
 #pragma once
 
 #include <string>
@@ -7,6 +7,9 @@
 struct sqlite3;
 
 namespace eng::test {
+
+// The file's bytes as they are on disk ("" when it cannot be read).
+std::string readBytes(const std::string& path);
 
 // The first column of the first row of sql, or `otherwise` (no row, no such
 // table, no file). Opened writable, as the game opens the file: after a kill

@@ -30,6 +30,23 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+class Checklist:
+    """Checks that go on after one fails, so that a run names every fault."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+            print("FAIL:", message)
+        return condition
+
+    def finish(self):
+        print(f"{'FAILED' if self.failures else 'passed'}: {len(self.failures)} failed checks")
+        sys.exit(1 if self.failures else 0)
+
+
 def node_named(dump, name):
     for n in dump["nodes"]:
         if n["name"] == name:

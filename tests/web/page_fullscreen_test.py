@@ -19,18 +19,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 from browser import Browser, SiteServer  # noqa: E402
 
-WAIT_SECONDS = 90
-INTERFACE_READY = "typeof Module !== 'undefined' && typeof Module.trellimarDump === 'function'"
+# The tests' folder is the script's own, first on the path.
+from game_page import INTERFACE_READY, WAIT_SECONDS, Checklist  # noqa: E402
+
 ALT, CTRL, SHIFT = 1, 2, 8
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+checklist = Checklist()
+check = checklist.check
 
 
 class Page:
@@ -139,8 +134,7 @@ def main():
         alt_enter_toggles(site, out, code)
     the_browser_leaving_fullscreen_is_heard(site)
     other_keys_leave_the_page_as_it_is(site, out)
-    print(f"{'FAILED' if failures else 'passed'}: {len(failures)} failed checks")
-    sys.exit(1 if failures else 0)
+    checklist.finish()
 
 
 if __name__ == "__main__":

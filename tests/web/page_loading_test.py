@@ -22,7 +22,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 from browser import Browser, SiteServer  # noqa: E402
 
-WAIT_SECONDS = 90
+# The tests' folder is the script's own, first on the path.
+from game_page import WAIT_SECONDS, Checklist  # noqa: E402
+
 # A failure shows within a second or two of the page's load; a page that
 # shows none is failing already, and six of them should not take long.
 FAILURE_SECONDS = 30
@@ -37,14 +39,8 @@ VIEW = """({
   drawn: performance.getEntriesByName('trellimar-first-frame').length > 0
 })"""
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+checklist = Checklist()
+check = checklist.check
 
 
 def slow_download_shows_progress_until_the_first_frame(site, out):
@@ -145,8 +141,7 @@ def main():
     slow_download_shows_progress_until_the_first_frame(site, out)
     for case in FAILURES:
         loading_fails(site, out, *case)
-    print(f"{'FAILED' if failures else 'passed'}: {len(failures)} failed checks")
-    sys.exit(1 if failures else 0)
+    checklist.finish()
 
 
 if __name__ == "__main__":
