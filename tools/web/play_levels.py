@@ -113,6 +113,10 @@ class Player:
         self.b.click(WIDTH / 2, HEIGHT / 2)
         d = self.until("the main menu", lambda d: d["scene"] == "MainScreen" and
                        any(n["name"] == "playButton" and n["visible"] for n in d["nodes"]))
+        # A click during the menu's entrance only ends it, and the first
+        # click may have come on the splash: one on the backdrop's corner
+        # ends an entrance still running and presses nothing after it.
+        self.b.click(*self.page_point(d, 4, 4))
         # The play button keeps pulsing; its place is what counts.
         d = self.game_wait(1.5)
         self.click_node(d, "playButton")
