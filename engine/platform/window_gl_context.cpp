@@ -148,7 +148,20 @@ public:
         }
         SDL_ShowWindow(window_);
         swapAWhile();
-        if (!settings.position && !settings.fullscreen) centreWithDecorations(usable);
+        if (!settings.fullscreen) {
+            if (x == SDL_WINDOWPOS_CENTERED) {
+                centreWithDecorations(usable);
+            } else {
+                // The window manager put the frame where the window was
+                // asked to be, and the window itself below its title bar:
+                // now that the decorations are known, SDL places the window
+                // itself, so that it reopens exactly where it was left. SDL
+                // must first hear where the window went, or it takes the
+                // place asked for as the place it is at and does nothing.
+                SDL_PumpEvents();
+                SDL_SetWindowPosition(window_, x, y);
+            }
+        }
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         windowed_ = {{x, y}, size.width, size.height, false};
         noteFullscreen();

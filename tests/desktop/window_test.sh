@@ -122,14 +122,17 @@ wait_for "F11 did not reach the game's fullscreen" logged "fullscreen on"
 xdotool key F11
 wait_for "F11 again did not bring the window back to 1000 x 600" geometry_is 1000x600
 sleep 1.5  # the place is kept once the window has rested
+read -r _ _ left_x left_y < <(window_geometry "$game_window")
 close_game
 [ "$game_status" -eq 0 ] || fail "place: exit status $game_status"
 start_game "$work" place-again --data-dir "$work/data-place"
-read -r w h x y < <(window_geometry "$game_window")
-[ "${w}x${h}" = "1000x600" ] || fail "reopened at ${w}x${h}, not at the last size 1000x600"
-# Within a few pixels: window managers place by the frame, games by the inside.
-[ $((x > 60 ? x - 60 : 60 - x)) -le 40 ] && [ $((y > 80 ? y - 80 : 80 - y)) -le 60 ] ||
-  fail "reopened at $x,$y, not near the last place 60,80"
+# The window manager places a new window's frame where the window was asked
+# to be; the game then puts the window itself there, where it was left.
+reopened_where_left() {
+  read -r w h x y < <(window_geometry "$game_window")
+  [ "${w}x${h}" = "1000x600" ] && [ "$x" = "$left_x" ] && [ "$y" = "$left_y" ]
+}
+wait_for "the window did not reopen at 1000 x 600 where it was left, at $left_x,$left_y" reopened_where_left
 xdotool mousemove --window "$game_window" 500 300
 xdotool key alt+Return
 wait_for "Alt+Enter did not make the window fullscreen" geometry_is 1280x1024
