@@ -1,6 +1,5 @@
 // The damage between two frames, gathered on a grid of tiles and handed out
-// as few rectangles: each row's runs of damaged tiles, a run grown upwards
-// while the row above holds the same run.
+// as few rectangles.
 #include "engine/frame_damage.h"
 
 #include <algorithm>
@@ -43,11 +42,8 @@ namespace {
 // place by place.
 constexpr size_t kMostPairs = 256 * 256;
 
-// Marks the draws the two frames share in the same order: the longest such
-// sequence, so that a draw inserted, gone or moved elsewhere in the order
-// leaves the others paired. A pixel outside every unpaired draw's boxes is
-// reached by the paired draws alone, in the same order both times. When
-// every view is paired, each paired draw goes through the same view too.
+// The draws the two frames share in the same order, longest first: each
+// frame's draws flagged where paired.
 void pairShared(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now, std::vector<char>& wasKept,
                 std::vector<char>& isKept) {
     wasKept.assign(before.size(), 0);
@@ -89,60 +85,99 @@ void pairShared(const std::vector<FrameDraw>& before, const std::vector<FrameDra
 
 }  // namespace
 
-std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
-                                    const std::vector<PixelRect>& drawnOver, int width, int height) {
-    if (width <= 0 || height <= 0) return {};
-    const int columns = (width + kDamageTile - 1) / kDamageTile, rows = (height + kDamageTile - 1) / kDamageTile;
-    std::vector<char> damaged(size_t(columns) * size_t(rows), 0);
-    const auto mark = [&](const std::vector<PixelRect>& boxes) {
-        for (PixelRect box : boxes) {
-            box =
-                PixelRect{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
-            if (box.empty()) continue;
-            for (int row = box.y0 / kDamageTile; row <= (box.y1 - 1) / kDamageTile; ++row)
-                std::fill_n(damaged.begin() + ptrdiff_t(row * columns + box.x0 / kDamageTile),
-                            (box.x1 - 1) / kDamageTile - box.x0 / kDamageTile + 1, 1);
-        }
-    };
-    mark(drawnOver);
-    std::vector<char> wasKept, isKept;
-    pairShared(before, now, wasKept, isKept);
-    for (int frame = 0; frame < 2; ++frame) {
-        const std::vector<FrameDraw>& draws = frame == 0 ? before : now;
-        const std::vector<char>& kept = frame == 0 ? wasKept : isKept;
-        for (size_t i = 0; i < draws.size(); ++i) {
-            if (kept[i]) continue;
-            if (draws[i].view) return {PixelRect{0, 0, width, height}};
-            mark(draws[i].boxes);
-        }
-    }
+TileGrid::TileGrid(int windowWidth, int windowHeight)
+    : width(std::max(windowWidth, 0)),
+      height(std::max(windowHeight, 0)),
+      columns((width + kDamageTile - 1) / kDamageTile),
+      rows((height + kDamageTile - 1) / kDamageTile) {}
 
-    std::vector<PixelRect> rects;
+PixelRect TileGrid::tile(size_t t) const {
+    const int x0 = int(t % size_t(columns)) * kDamageTile, y0 = int(t / size_t(columns)) * kDamageTile;
+    return PixelRect{x0, y0, std::min(width, x0 + kDamageTile), std::min(height, y0 + kDamageTile)};
+}
+
+// Each row's runs of tiles of one key, a run grown upwards while the row
+// above holds the same run of the same key.
+std::vector<std::pair<PixelRect, int>> TileGrid::keyedRects(const std::vector<int>& keys) const {
+    std::vector<std::pair<PixelRect, int>> rects;
     std::vector<size_t> open, stillOpen;  // rects that reach the row below this one
     for (int row = 0; row < rows; ++row) {
         stillOpen.clear();
         const int y0 = row * kDamageTile, y1 = std::min(height, y0 + kDamageTile);
+        const int* keyRow = keys.data() + ptrdiff_t(row) * columns;
         for (int column = 0; column < columns;) {
-            if (!damaged[size_t(row * columns + column)]) {
+            const int key = keyRow[column];
+            if (key <= 0) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < columns && damaged[size_t(row * columns + column)]) ++column;
+            while (column < columns && keyRow[column] == key) ++column;
             const int x0 = first * kDamageTile, x1 = std::min(width, column * kDamageTile);
-            const auto same = std::find_if(open.begin(), open.end(),
-                                           [&](size_t r) { return rects[r].x0 == x0 && rects[r].x1 == x1; });
+            const auto same = std::find_if(open.begin(), open.end(), [&](size_t r) {
+                return rects[r].first.x0 == x0 && rects[r].first.x1 == x1 && rects[r].second == key;
+            });
             if (same != open.end()) {
-                rects[*same].y1 = y1;
+                rects[*same].first.y1 = y1;
                 stillOpen.push_back(*same);
             } else {
                 stillOpen.push_back(rects.size());
-                rects.push_back(PixelRect{x0, y0, x1, y1});
+                rects.emplace_back(PixelRect{x0, y0, x1, y1}, key);
             }
         }
         open.swap(stillOpen);
     }
     return rects;
+}
+
+std::vector<PixelRect> TileGrid::rects(const std::vector<int>& keys) const {
+    std::vector<PixelRect> rects;
+    for (const auto& [rect, key] : keyedRects(keys)) rects.push_back(rect);
+    return rects;
+}
+
+std::vector<int> pairedDraws(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now) {
+    std::vector<char> wasKept, isKept;
+    pairShared(before, now, wasKept, isKept);
+    std::vector<int> partners(now.size(), -1);
+    for (size_t i = 0, j = 0;; ++i, ++j) {
+        while (i < before.size() && !wasKept[i]) ++i;
+        while (j < now.size() && !isKept[j]) ++j;
+        if (i == before.size() || j == now.size()) break;
+        partners[j] = int(i);
+    }
+    return partners;
+}
+
+std::vector<int> damagedTiles(const TileGrid& grid, const std::vector<FrameDraw>& before,
+                              const std::vector<FrameDraw>& now, const std::vector<int>& partners,
+                              const std::vector<PixelRect>& drawnOver) {
+    std::vector<int> damaged(grid.count(), 0);
+    const auto mark = [&](const std::vector<PixelRect>& boxes) {
+        for (const PixelRect& box : boxes) grid.forTilesOf(box, [&](size_t t) { damaged[t] = 1; });
+    };
+    mark(drawnOver);
+    std::vector<char> wasPaired(before.size(), 0);
+    for (size_t j = 0; j < now.size(); ++j) {
+        if (partners[j] >= 0) {
+            wasPaired[size_t(partners[j])] = 1;
+            continue;
+        }
+        if (now[j].view) return std::vector<int>(grid.count(), 1);
+        mark(now[j].boxes);
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (wasPaired[i]) continue;
+        if (before[i].view) return std::vector<int>(grid.count(), 1);
+        mark(before[i].boxes);
+    }
+    return damaged;
+}
+
+std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
+                                    const std::vector<PixelRect>& drawnOver, int width, int height) {
+    const TileGrid grid(width, height);
+    return grid.rects(damagedTiles(grid, before, now, pairedDraws(before, now), drawnOver));
 }
 
 }  // namespace eng

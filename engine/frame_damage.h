@@ -6,7 +6,10 @@
 // need drawing again.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "math.h"
@@ -33,11 +36,45 @@ struct FrameDraw {
 // viewport with that projection, within a window of the given size.
 PixelRect pixelBox(const Quad& quad, const Rect& viewport, Size projection, int width, int height);
 
-// Rectangles covering every pixel that must be drawn again, none
-// overlapping, made of square tiles of kDamageTile pixels (clipped to the
-// window), the pixels drawn over since the frame before among them. A view
-// that differs redraws the whole window.
+// The window cut into square tiles of kDamageTile pixels (the last row and
+// column clipped), in rows from the bottom, the unit damage is told in.
 constexpr int kDamageTile = 32;
+struct TileGrid {
+    TileGrid(int windowWidth, int windowHeight);
+    size_t count() const { return size_t(columns) * size_t(rows); }
+    PixelRect tile(size_t t) const;
+    // The tiles a box reaches (clipped to the window), each once.
+    template <class F>
+    void forTilesOf(PixelRect box, F&& f) const {
+        box = PixelRect{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
+        if (box.empty()) return;
+        for (int row = box.y0 / kDamageTile; row <= (box.y1 - 1) / kDamageTile; ++row)
+            for (int column = box.x0 / kDamageTile; column <= (box.x1 - 1) / kDamageTile; ++column)
+                f(size_t(row) * size_t(columns) + size_t(column));
+    }
+    // Rectangles, none overlapping, covering the tiles of each key above 0:
+    // one key a rectangle, so tiles to be drawn alike go out together.
+    std::vector<PixelRect> rects(const std::vector<int>& keys) const;
+    // As rects, with each rectangle's key.
+    std::vector<std::pair<PixelRect, int>> keyedRects(const std::vector<int>& keys) const;
+
+    int width, height, columns, rows;
+};
+
+// For each draw of now, the draw of before it is paired with, or -1: the
+// longest sequence of draws the two share in the same order, so that a draw
+// inserted, gone or moved elsewhere in the order leaves the others paired.
+// When every view is paired, each paired draw goes through the same view.
+std::vector<int> pairedDraws(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now);
+
+// One key a tile: 1 where a pixel must be drawn again (the boxes of the
+// draws left unpaired, before and after, and the pixels drawn over since
+// the frame before), 0 elsewhere; every tile when a view differs.
+std::vector<int> damagedTiles(const TileGrid& grid, const std::vector<FrameDraw>& before,
+                              const std::vector<FrameDraw>& now, const std::vector<int>& partners,
+                              const std::vector<PixelRect>& drawnOver);
+
+// The damaged tiles as rectangles.
 std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
                                     const std::vector<PixelRect>& drawnOver, int width, int height);
 

@@ -17,6 +17,7 @@
 #include "engine/frame_damage.h"
 #include "engine/gl_context_serial.h"
 #include "engine/log.h"
+#include "engine/lower_layers.h"
 #include "engine/opaque_cover.h"
 #include "engine/shader_program.h"
 #include "engine/texture.h"
@@ -128,6 +129,7 @@ struct Renderer::Impl {
     Size scratchSize;
     // What the last frame drew again in the window.
     std::vector<PixelRect> changed;
+    LowerLayers lower;
 
     TakenQueues take();
     void ensureGLObjects();
@@ -139,8 +141,19 @@ struct Renderer::Impl {
     void applyView(Rect viewport, Size size);
     // The frame's draws, or false when it holds one that cannot be compared.
     bool describe(const Queue& frame, std::vector<FrameDraw>& draws, std::vector<DrawSource>& sources) const;
-    void drawIn(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources, const PixelRect& rect);
+    // Draws from..to-1 of the frame, scissored to the rectangle, over what
+    // the framebuffer holds there (from 0: over black).
+    void drawIn(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources, const PixelRect& rect,
+                size_t from, size_t to);
+    // The rectangles of a window-sized texture, copied texel for pixel into
+    // the window's framebuffer.
+    void copyRects(unsigned texture, const std::vector<PixelRect>& rects);
     void showCopy();
+    // The damaged tiles of the frame drawn again into the target, through
+    // the kept lower layers where they pay.
+    void drawDamaged(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
+                     const std::vector<int>& partners, const TileGrid& grid, const std::vector<int>& damaged,
+                     unsigned target);
 };
 
 void Renderer::Impl::ensureGLObjects() {
@@ -306,20 +319,22 @@ bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws,
 }
 
 void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
-                            const PixelRect& rect) {
+                            const PixelRect& rect, size_t from, size_t to) {
     // The last quad that paints the whole rectangle over whatever lies
-    // below: the black and every quad before it are lost under it.
+    // below: what it holds and every quad before it are lost under it.
     const Rect window(0, 0, windowSize.width, windowSize.height);
-    size_t firstDraw = 0, firstQuad = 0;
+    size_t firstDraw = from, firstQuad = 0;
     bool covered = false;
     Rect viewport = window, firstViewport = window;
     Size size = windowSize, firstSize = windowSize;
-    for (size_t d = 0; d < draws.size(); ++d) {
+    for (size_t d = 0; d < to; ++d) {
         const FrameDraw& draw = draws[d];
+        if (d == from && !covered) firstViewport = viewport, firstSize = size;
         if (draw.view) {
             viewport = draw.viewport, size = draw.projection;
             continue;
         }
+        if (d < from) continue;
         // As glViewport takes it.
         const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
                          float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
@@ -331,10 +346,10 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
             }
     }
     glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    if (!covered) glClear(GL_COLOR_BUFFER_BIT);
+    if (!covered && from == 0) glClear(GL_COLOR_BUFFER_BIT);
     applyView(firstViewport, firstSize);
     viewport = firstViewport, size = firstSize;
-    for (size_t d = firstDraw; d < draws.size(); ++d) {
+    for (size_t d = firstDraw; d < to; ++d) {
         const FrameDraw& draw = draws[d];
         if (draw.view) {
             flush();
@@ -345,7 +360,7 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
         const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
                          float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
         // Clear texels here (a frame's or a panel's empty middle) change nothing.
-        for (size_t q = d == firstDraw ? firstQuad : 0; q < draw.quads.size(); ++q)
+        for (size_t q = d == firstDraw && covered ? firstQuad : 0; q < draw.quads.size(); ++q)
             if (draw.boxes[q].intersects(rect) &&
                 !leavesUnchanged(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect))
                 add(sources[d].key, draw.quads[q]);
@@ -353,15 +368,44 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
     flush();
 }
 
-void Renderer::Impl::showCopy() {
+void Renderer::Impl::copyRects(unsigned texture, const std::vector<PixelRect>& rects) {
     const float w = windowSize.width, h = windowSize.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
     applyView(Rect(0, 0, w, h), windowSize);
-    // The copy's rows run bottom to top, as the window's do.
-    const Vertex bl{0, 0, 0, 255, 255, 255, 255, 0, 0}, br{w, 0, 0, 255, 255, 255, 255, 1, 0};
-    const Vertex tl{0, h, 0, 255, 255, 255, 255, 0, 1}, tr{w, h, 0, 255, 255, 255, 255, 1, 1};
-    add(BatchKey{copy.texture(), ShaderProgram::standardSprite(), BlendFunc::kOpaque}, Quad{bl, br, tl, tr});
+    // The texture's rows run bottom to top, as the window's do.
+    for (const PixelRect& r : rects) {
+        const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
+        const Vertex bl{x0, y0, 0, 255, 255, 255, 255, x0 / w, y0 / h},
+            br{x1, y0, 0, 255, 255, 255, 255, x1 / w, y0 / h};
+        const Vertex tl{x0, y1, 0, 255, 255, 255, 255, x0 / w, y1 / h},
+            tr{x1, y1, 0, 255, 255, 255, 255, x1 / w, y1 / h};
+        add(BatchKey{texture, ShaderProgram::standardSprite(), BlendFunc::kOpaque}, Quad{bl, br, tl, tr});
+    }
     flush();
+}
+
+void Renderer::Impl::drawDamaged(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
+                                 const std::vector<int>& partners, const TileGrid& grid,
+                                 const std::vector<int>& damaged, unsigned target) {
+    const LayerPlan plan = lower.plan(grid, draws, partners, damaged);
+    glEnable(GL_SCISSOR_TEST);
+    if (!plan.builds.empty()) {
+        lower.texture().keep(grid.width, grid.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, lower.texture().framebuffer());
+        for (const LayerPlan::Build& build : plan.builds) drawIn(draws, sources, build.rect, build.from, build.to);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+    if (!plan.copies.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        copyRects(lower.texture().texture(), plan.copies);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    for (const LayerPlan::Draw& draw : plan.draws) drawIn(draws, sources, draw.rect, draw.from, draws.size());
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::showCopy() {
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+    copyRects(copy.texture(), {PixelRect{0, 0, int(windowSize.width), int(windowSize.height)}});
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -452,24 +496,30 @@ void Renderer::renderFrame() {
     // Whatever a pixel test left behind must not mask the frame.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
+    const TileGrid grid(width, height);
     if (comparable) {
-        const PixelRect window{0, 0, width, height};
         // The copy is no one's scratch.
         if (!direct) r.scratched.clear();
-        const std::vector<PixelRect> rects =
-            againstLast ? damagedRects(r.lastFrame, draws, r.scratched, width, height) : std::vector<PixelRect>{window};
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& rect : rects) r.drawIn(draws, sources, rect);
-        glDisable(GL_SCISSOR_TEST);
+        if (againstLast) {
+            const std::vector<int> partners = pairedDraws(r.lastFrame, draws);
+            const std::vector<int> damaged = damagedTiles(grid, r.lastFrame, draws, partners, r.scratched);
+            r.drawDamaged(draws, sources, partners, grid, damaged, direct ? r.windowFramebuffer : r.copy.framebuffer());
+            r.changed = direct ? grid.rects(damaged) : std::vector<PixelRect>{PixelRect{0, 0, width, height}};
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            r.drawIn(draws, sources, PixelRect{0, 0, width, height}, 0, draws.size());
+            glDisable(GL_SCISSOR_TEST);
+            r.lower.drawnWhole(grid, draws);
+            r.changed = {PixelRect{0, 0, width, height}};
+        }
         r.lastFrame = std::move(draws);
-        // The copy goes to the window whole.
-        r.changed = direct ? rects : std::vector<PixelRect>{window};
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
         r.applyView(Rect(0, 0, r.windowSize.width, r.windowSize.height), r.windowSize);
         r.execute(taken.queues, 0);
         r.lastFrame.clear();
+        r.lower.drawnWhole(grid, {});
         r.changed = {PixelRect{0, 0, width, height}};
     }
     r.lastFrameValid = comparable;

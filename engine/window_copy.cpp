@@ -21,10 +21,12 @@ void WindowCopy::release() {
     fbo_ = texture_ = 0;
 }
 
+bool WindowCopy::holds(int width, int height) const {
+    return fbo_ && contextSerial_ == glContextSerial() && width == width_ && height == height_;
+}
+
 bool WindowCopy::keep(int width, int height) {
-    if (fbo_ && contextSerial_ == glContextSerial() && width == width_ && height == height_) {
-        return true;
-    }
+    if (holds(width, height)) return true;
     release();
     width_ = width;
     height_ = height;

@@ -6,7 +6,8 @@
 // opaque in part and clear in part, so that what they hide is left out,
 // they are drawn without blending where that changes nothing, and not at
 // all where they are clear. A display shown only the parts the renderer says it
-// drew again shows that frame too.
+// drew again shows that frame too. Confetti bursting over layers that hold
+// still is put back from the kept lower layers and drawn alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ protected:
         renderer_.render();
     }
 
+    // Draws the frame, checks it against the whole redraw, and updates what
+    // a display shown only the changed parts would show.
+    void drawAndCompare(const std::vector<Piece>& pieces, std::vector<uint8_t>& shown) {
+        const std::vector<uint8_t> whole = drawnWhole(pieces);
+        queue(pieces);
+        renderer_.renderFrame();
+        const std::vector<uint8_t> window = context_->readWindowPixels();
+        ASSERT_EQ(window, whole);
+        for (const PixelRect& r : renderer_.lastFrameChanged())
+            for (int y = r.y0; y < r.y1; ++y) {
+                const size_t row = (size_t(y) * kWidth + size_t(r.x0)) * 4;
+                std::copy(window.begin() + ptrdiff_t(row), window.begin() + ptrdiff_t(row + size_t(r.x1 - r.x0) * 4),
+                          shown.begin() + ptrdiff_t(row));
+            }
+        ASSERT_EQ(shown, whole);
+        commands_.clear();
+    }
+
     GLContext* context_ = nullptr;
     Renderer renderer_;
     std::vector<RefPtr<Texture2D>> textures_;
@@ -135,19 +154,38 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
             }
         }
         if (any(3) == 0) scribble(random);
-        const std::vector<uint8_t> whole = drawnWhole(pieces);
-        queue(pieces);
-        renderer_.renderFrame();
-        const std::vector<uint8_t> window = context_->readWindowPixels();
-        ASSERT_EQ(window, whole);
-        for (const PixelRect& r : renderer_.lastFrameChanged())
-            for (int y = r.y0; y < r.y1; ++y) {
-                const size_t row = (size_t(y) * kWidth + size_t(r.x0)) * 4;
-                std::copy(window.begin() + ptrdiff_t(row), window.begin() + ptrdiff_t(row + size_t(r.x1 - r.x0) * 4),
-                          shown.begin() + ptrdiff_t(row));
-            }
-        ASSERT_EQ(shown, whole);
-        commands_.clear();
+        ASSERT_NO_FATAL_FAILURE(drawAndCompare(pieces, shown));
+    }
+}
+
+// Confetti over a level that holds still: the burst moves every frame, so
+// the tiles it damages are put back from the kept lower layers; now and
+// then a layer below it changes, comes or goes, or a pixel test draws into
+// the window, and what those tiles held no longer holds.
+TEST_P(RenderFrameTest, ABurstOverLayersThatHoldStill) {
+    std::mt19937 random(11);
+    const auto any = [&](int n) { return int(random() % unsigned(n)); };
+    std::vector<Piece> level{{0, Rect(0, 0, kWidth, kHeight), Color4B{255, 255, 255, 255}}};
+    for (int i = 0; i < 6; ++i)
+        level.push_back(Piece{i % 3, Rect(float(20 * i), float(10 * i), 70, 50), Color4B{200, 180, 160, 200}});
+    level.push_back(Piece{3, Rect(50, 30, 60, 40), Color4B{230, 210, 190, 255}});
+    std::vector<Piece> burst;
+    for (int i = 0; i < 20; ++i)
+        burst.push_back(Piece{any(3), Rect(float(70 + any(20)), float(50 + any(20)), 6, 6), Color4B{150, 90, 60, 160}});
+    std::vector<uint8_t> shown(size_t(kWidth) * kHeight * 4, 0);
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        for (Piece& p : burst)
+            p.where.origin = Vec2(p.where.origin.x + 0.5f * float(any(9) - 4), p.where.origin.y + float(any(5) - 2));
+        if (frame % 7 == 6) level[size_t(1 + any(int(level.size()) - 1))].colour = Color4B{90, 90, 200, 220};
+        if (frame % 11 == 10)
+            level.insert(level.begin() + 1 + any(int(level.size())),
+                         Piece{any(3), Rect(60, 40, 30, 30), Color4B{60, 120, 90, 180}});
+        if (frame % 13 == 12) level.erase(level.begin() + 1 + any(int(level.size()) - 1));
+        if (frame % 9 == 8) scribble(random);
+        std::vector<Piece> pieces = level;
+        pieces.insert(pieces.end(), burst.begin(), burst.end());
+        ASSERT_NO_FATAL_FAILURE(drawAndCompare(pieces, shown));
     }
 }
 

@@ -1,0 +1,138 @@
+// Which tiles of the window's frame are put back from the kept layers, and
+// what those are brought up to first. A tile is kept only where it pays: it
+// was damaged in the frame before as well (a burst or a carried piece stays
+// for many frames; a piece that lands once would only add a copy), and at
+// least kLeastLayersBelow of the draws that reach it lie below what changed.
+#include "engine/lower_layers.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+constexpr size_t kLeastLayersBelow = 2;
+
+// Keys for TileGrid::keyedRects: a tile in no rectangle has none (0).
+class Keys {
+public:
+    int of(size_t from, size_t to) {
+        const auto [at, added] = keys_.try_emplace({from, to}, int(spans_.size()) + 1);
+        if (added) spans_.emplace_back(from, to);
+        return at->second;
+    }
+    std::pair<size_t, size_t> span(int key) const { return spans_[size_t(key - 1)]; }
+
+private:
+    std::map<std::pair<size_t, size_t>, int> keys_;
+    std::vector<std::pair<size_t, size_t>> spans_;
+};
+
+}  // namespace
+
+LowerLayers::Reach LowerLayers::reachOf(const TileGrid& grid, const std::vector<FrameDraw>& draws) {
+    Reach reach;
+    // Two passes, counting and then filling; a draw is listed once a tile
+    // however many of its quads reach it.
+    std::vector<uint32_t> count(grid.count(), 0);
+    std::vector<uint32_t> lastDraw(grid.count(), UINT32_MAX);
+    const auto visit = [&](auto&& onTile) {
+        std::fill(lastDraw.begin(), lastDraw.end(), UINT32_MAX);
+        for (size_t d = 0; d < draws.size(); ++d)
+            for (const PixelRect& box : draws[d].boxes)
+                grid.forTilesOf(box, [&](size_t t) {
+                    if (lastDraw[t] == d) return;
+                    lastDraw[t] = uint32_t(d);
+                    onTile(t, uint32_t(d));
+                });
+    };
+    visit([&](size_t t, uint32_t) { ++count[t]; });
+    reach.start.resize(grid.count() + 1);
+    reach.start[0] = 0;
+    for (size_t t = 0; t < grid.count(); ++t) reach.start[t + 1] = reach.start[t] + count[t];
+    reach.draws.resize(reach.start.back());
+    std::vector<uint32_t> next(reach.start.begin(), reach.start.end() - 1);
+    visit([&](size_t t, uint32_t d) { reach.draws[next[t]++] = d; });
+    return reach;
+}
+
+void LowerLayers::forget(const TileGrid& grid, const std::vector<FrameDraw>& now) {
+    before_ = reachOf(grid, now);
+    viewsBefore_ = size_t(std::count_if(now.begin(), now.end(), [](const FrameDraw& d) { return d.view; }));
+    held_.assign(grid.count(), -1);
+    wasDamaged_.assign(grid.count(), 0);
+    texture_.release();
+}
+
+void LowerLayers::drawnWhole(const TileGrid& grid, const std::vector<FrameDraw>& now) { forget(grid, now); }
+
+LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
+                            const std::vector<int>& damaged) {
+    LayerPlan plan;
+    // A view that differs moves every draw after it: nothing held is good.
+    size_t views = 0;
+    bool viewsPaired = true;
+    for (size_t j = 0; j < now.size(); ++j)
+        if (now[j].view) ++views, viewsPaired = viewsPaired && partners[j] >= 0;
+    const bool textureGone = std::any_of(held_.begin(), held_.end(), [](int h) { return h >= 0; }) &&
+                             !texture_.holds(grid.width, grid.height);
+    if (!viewsPaired || views != viewsBefore_ || held_.size() != grid.count() || textureGone) {
+        forget(grid, now);
+        for (const PixelRect& rect : grid.rects(damaged)) plan.draws.push_back({rect, 0});
+        return plan;
+    }
+
+    Reach reach = reachOf(grid, now);
+    const size_t end = now.size();
+    std::vector<int> held(grid.count(), -1);
+    std::vector<int> buildKeys(grid.count(), 0), copyKeys(grid.count(), 0), drawKeys(grid.count(), 0);
+    Keys builds, draws;
+    bool holdsAny = false;
+    for (size_t t = 0; t < grid.count(); ++t) {
+        const uint32_t* a = before_.draws.data() + before_.start[t];
+        const size_t aCount = before_.start[t + 1] - before_.start[t];
+        const uint32_t* b = reach.draws.data() + reach.start[t];
+        const size_t bCount = reach.start[t + 1] - reach.start[t];
+        // The draws reaching the tile that are as they were, in order:
+        // below the first that is not, the tile is as the frame before left it.
+        size_t same = 0;
+        while (same < aCount && same < bCount && partners[b[same]] == int(a[same])) ++same;
+        const size_t changed = same < bCount ? b[same] : end;
+        // What the tile holds, told against the frame now: good while the
+        // draws it holds are among those that stayed.
+        int keeps = -1;
+        if (held_[t] >= 0) {
+            const size_t heldCount = size_t(std::lower_bound(a, a + aCount, uint32_t(held_[t])) - a);
+            if (heldCount <= same) keeps = int(heldCount < bCount ? b[heldCount] : end);
+        }
+        held[t] = keeps;
+        if (damaged[t]) {
+            if (wasDamaged_[t] && same >= kLeastLayersBelow) {
+                const size_t from = keeps >= 0 ? size_t(keeps) : 0;
+                if (from < changed) buildKeys[t] = builds.of(from, changed);
+                copyKeys[t] = 1;
+                held[t] = int(changed);
+                if (changed < end) drawKeys[t] = draws.of(changed, end);
+            } else {
+                drawKeys[t] = draws.of(0, end);
+            }
+        }
+        holdsAny = holdsAny || held[t] >= 0;
+    }
+    for (const auto& [rect, key] : grid.keyedRects(buildKeys)) {
+        const auto [from, to] = builds.span(key);
+        plan.builds.push_back({rect, from, to});
+    }
+    plan.copies = grid.rects(copyKeys);
+    for (const auto& [rect, key] : grid.keyedRects(drawKeys)) plan.draws.push_back({rect, draws.span(key).first});
+
+    before_ = std::move(reach);
+    held_ = std::move(held);
+    wasDamaged_ = damaged;
+    if (!holdsAny) texture_.release();
+    return plan;
+}
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+// Which tiles the kept lower layers serve, frame after frame: a spark that
+// keeps moving over still layers is drawn alone over them from its second
+// damaged frame on; a change below it takes back what the tiles held, down
+// to where it lies; a draw new near the bottom, or a view that differs,
+// leaves nothing worth keeping. That the pixels come out as a whole redraw
+// gives them is render_frame_test's part.
+#include "engine/lower_layers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/gl_test_env.h"
+
+namespace eng {
+namespace {
+
+constexpr int kWidth = 128, kHeight = 64;  // four tiles by two
+
+FrameDraw draw(uint64_t texture, Rect where) {
+    FrameDraw d;
+    d.texture = texture;
+    d.quads.push_back(test::quadAt(where, Color4B{200, 200, 200, 200}));
+    d.boxes.push_back(pixelBox(d.quads.back(), Rect(0, 0, kWidth, kHeight), Size(kWidth, kHeight), kWidth, kHeight));
+    return d;
+}
+
+FrameDraw view(float x) {
+    FrameDraw d;
+    d.view = true;
+    d.viewport = Rect(x, 0, kWidth, kHeight);
+    d.projection = Size(kWidth, kHeight);
+    return d;
+}
+
+std::string where(const PixelRect& r) {
+    return std::to_string(r.x0) + "," + std::to_string(r.y0) + "-" + std::to_string(r.x1) + "," + std::to_string(r.y1);
+}
+
+// The plan, one step a line, in the order it is carried out.
+std::string told(const LayerPlan& plan) {
+    std::string text;
+    for (const auto& b : plan.builds)
+        text += "keep " + std::to_string(b.from) + ".." + std::to_string(b.to) + " in " + where(b.rect) + "\n";
+    for (const auto& c : plan.copies) text += "put back " + where(c) + "\n";
+    for (const auto& d : plan.draws) text += "draw " + std::to_string(d.from) + ".. in " + where(d.rect) + "\n";
+    return text;
+}
+
+TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
+    test::ensureHeadlessGL(kWidth, kHeight);
+    const FrameDraw back = draw(1, Rect(0, 0, kWidth, kHeight));
+    const FrameDraw left = draw(2, Rect(0, 0, 64, 64));
+    const FrameDraw low = draw(3, Rect(0, 0, 60, 30));
+    const auto spark = [](float x) { return draw(4, Rect(x, 8, 6, 6)); };
+    struct Step {
+        const char* what;
+        std::vector<FrameDraw> frame;
+        const char* plan;
+    };
+    const Step steps[] = {
+        {"a spark moves once: drawn as ever", {back, left, low, spark(6)}, "draw 0.. in 0,0-32,32\n"},
+        {"it moves again: what lies below it is kept",
+         {back, left, low, spark(8)},
+         "keep 0..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
+        {"and again: put back as kept", {back, left, low, spark(10)}, "put back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
+        {"the layer below it changes: kept up to that layer",
+         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(12)},
+         "keep 0..2 in 0,0-32,32\nput back 0,0-32,32\ndraw 2.. in 0,0-32,32\ndraw 0.. in 32,0-64,32\n"},
+        {"the spark alone again: the kept layers grow back to it",
+         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
+         "keep 2..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
+        {"a draw new near the bottom: too little below it to keep",
+         {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(16)},
+         "draw 0.. in 0,0-32,32\n"},
+        {"a view that differs: every tile drawn as ever",
+         {view(1), back, left, low, spark(18)},
+         "draw 0.. in 0,0-128,64\n"},
+    };
+    const TileGrid grid(kWidth, kHeight);
+    LowerLayers lower;
+    std::vector<FrameDraw> before{back, left, low, spark(4)};
+    lower.drawnWhole(grid, before);
+    for (const Step& step : steps) {
+        const std::vector<int> partners = pairedDraws(before, step.frame);
+        const LayerPlan plan =
+            lower.plan(grid, step.frame, partners, damagedTiles(grid, before, step.frame, partners, {}));
+        EXPECT_EQ(told(plan), step.plan) << step.what;
+        if (!plan.builds.empty()) lower.texture().keep(kWidth, kHeight);
+        before = step.frame;
+    }
+}
+
+}  // namespace
+}  // namespace eng
