@@ -1,8 +1,13 @@
 // Which tiles of the window's frame are put back from the kept layers, and
-// what those are brought up to first. A tile is kept only where it pays: it
-// was damaged in the frame before as well (a burst or a carried piece stays
-// for many frames; a piece that lands once would only add a copy), and at
-// least kLeastLayersBelow of the draws that reach it lie below what changed.
+// what those are brought up to first. A tile is kept where at least
+// kLeastLayersBelow of the draws that reach it lie below what changed: a
+// tile with the backdrop alone below is drawn as cheaply as it is copied.
+// A tile is kept from the first frame that damages it, since what damages a
+// tile once (a burst, a carried piece, an overlay fading in) mostly does so
+// again in the frames that follow; a tile damaged once only costs one copy
+// more. The draws at the very top that changed go out once over all the
+// damage, not once a rectangle: a burst reaches a hundred rectangles a
+// frame, and a software rasteriser pays for each draw call.
 #include "engine/lower_layers.h"
 
 #include <algorithm>
@@ -62,7 +67,6 @@ void LowerLayers::forget(const TileGrid& grid, const std::vector<FrameDraw>& now
     before_ = reachOf(grid, now);
     viewsBefore_ = size_t(std::count_if(now.begin(), now.end(), [](const FrameDraw& d) { return d.view; }));
     held_.assign(grid.count(), -1);
-    wasDamaged_.assign(grid.count(), 0);
     texture_.release();
 }
 
@@ -80,16 +84,28 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
                              !texture_.holds(grid.width, grid.height);
     if (!viewsPaired || views != viewsBefore_ || held_.size() != grid.count() || textureGone) {
         forget(grid, now);
-        for (const PixelRect& rect : grid.rects(damaged)) plan.draws.push_back({rect, 0});
+        for (const PixelRect& rect : grid.rects(damaged)) plan.draws.push_back({rect, 0, now.size()});
         return plan;
     }
 
     Reach reach = reachOf(grid, now);
     const size_t end = now.size();
+    // The draws at the top whose every quad lies in damaged tiles (the
+    // confetti) go out once for all those tiles, after each has been
+    // brought to what the draws below them leave.
+    size_t top = end;
+    const auto inDamage = [&](const FrameDraw& draw) {
+        bool inside = !draw.view;
+        for (const PixelRect& box : draw.boxes) grid.forTilesOf(box, [&](size_t t) { inside = inside && damaged[t]; });
+        return inside;
+    };
+    while (top > 0 && inDamage(now[top - 1])) --top;
+
     std::vector<int> held(grid.count(), -1);
     std::vector<int> buildKeys(grid.count(), 0), copyKeys(grid.count(), 0), drawKeys(grid.count(), 0);
     Keys builds, draws;
     bool holdsAny = false;
+    PixelRect damage{grid.width, grid.height, 0, 0};
     for (size_t t = 0; t < grid.count(); ++t) {
         const uint32_t* a = before_.draws.data() + before_.start[t];
         const size_t aCount = before_.start[t + 1] - before_.start[t];
@@ -109,14 +125,19 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
         }
         held[t] = keeps;
         if (damaged[t]) {
-            if (wasDamaged_[t] && same >= kLeastLayersBelow) {
-                const size_t from = keeps >= 0 ? size_t(keeps) : 0;
-                if (from < changed) buildKeys[t] = builds.of(from, changed);
+            const PixelRect tile = grid.tile(t);
+            damage = PixelRect{std::min(damage.x0, tile.x0), std::min(damage.y0, tile.y0), std::max(damage.x1, tile.x1),
+                               std::max(damage.y1, tile.y1)};
+            const size_t below = std::min(changed, top);
+            const size_t layersBelow = size_t(std::lower_bound(b, b + bCount, uint32_t(below)) - b);
+            if (layersBelow >= kLeastLayersBelow) {
+                const size_t from = keeps >= 0 && size_t(keeps) <= below ? size_t(keeps) : 0;
+                if (from < below) buildKeys[t] = builds.of(from, below);
                 copyKeys[t] = 1;
-                held[t] = int(changed);
-                if (changed < end) drawKeys[t] = draws.of(changed, end);
-            } else {
-                drawKeys[t] = draws.of(0, end);
+                held[t] = int(below);
+                if (below < top) drawKeys[t] = draws.of(below, top);
+            } else if (top > 0) {
+                drawKeys[t] = draws.of(0, top);
             }
         }
         holdsAny = holdsAny || held[t] >= 0;
@@ -126,11 +147,14 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
         plan.builds.push_back({rect, from, to});
     }
     plan.copies = grid.rects(copyKeys);
-    for (const auto& [rect, key] : grid.keyedRects(drawKeys)) plan.draws.push_back({rect, draws.span(key).first});
+    for (const auto& [rect, key] : grid.keyedRects(drawKeys)) {
+        const auto [from, to] = draws.span(key);
+        plan.draws.push_back({rect, from, to});
+    }
+    if (top < end && !damage.empty()) plan.draws.push_back({damage, top, end});
 
     before_ = std::move(reach);
     held_ = std::move(held);
-    wasDamaged_ = damaged;
     if (!holdsAny) texture_.release();
     return plan;
 }

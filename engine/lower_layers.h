@@ -31,11 +31,11 @@ struct LayerPlan {
     std::vector<Build> builds;
     // Put back into the window from the kept layers.
     std::vector<PixelRect> copies;
-    // Into the window: the draws from `from` on, over what it holds there
-    // (from 0: over black).
+    // Into the window: the draws from `from` up to `to`, over what it holds
+    // there (from 0: over black).
     struct Draw {
         PixelRect rect;
-        size_t from;
+        size_t from, to;
     };
     std::vector<Draw> draws;
 };
@@ -68,7 +68,6 @@ private:
     // For each tile: the draws of the frame before up to this place are
     // what it holds (-1: nothing).
     std::vector<int> held_;
-    std::vector<int> wasDamaged_;
     WindowCopy texture_;
 };
 

@@ -399,7 +399,7 @@ void Renderer::Impl::drawDamaged(const std::vector<FrameDraw>& draws, const std:
         copyRects(lower.texture().texture(), plan.copies);
         glEnable(GL_SCISSOR_TEST);
     }
-    for (const LayerPlan::Draw& draw : plan.draws) drawIn(draws, sources, draw.rect, draw.from, draws.size());
+    for (const LayerPlan::Draw& draw : plan.draws) drawIn(draws, sources, draw.rect, draw.from, draw.to);
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -1,9 +1,9 @@
 // Which tiles the kept lower layers serve, frame after frame: a spark that
-// keeps moving over still layers is drawn alone over them from its second
-// damaged frame on; a change below it takes back what the tiles held, down
+// keeps moving over still layers is drawn alone over them; a change below it takes back what the tiles held, down
 // to where it lies; a draw new near the bottom, or a view that differs,
-// leaves nothing worth keeping. That the pixels come out as a whole redraw
-// gives them is render_frame_test's part.
+// leaves nothing worth keeping. What changed at the top goes out once over
+// all the damage. That the pixels come out as a whole redraw gives them is
+// render_frame_test's part.
 #include "engine/lower_layers.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ std::string told(const LayerPlan& plan) {
     for (const auto& b : plan.builds)
         text += "keep " + std::to_string(b.from) + ".." + std::to_string(b.to) + " in " + where(b.rect) + "\n";
     for (const auto& c : plan.copies) text += "put back " + where(c) + "\n";
-    for (const auto& d : plan.draws) text += "draw " + std::to_string(d.from) + ".. in " + where(d.rect) + "\n";
+    for (const auto& d : plan.draws)
+        text += "draw " + std::to_string(d.from) + ".." + std::to_string(d.to) + " in " + where(d.rect) + "\n";
     return text;
 }
 
@@ -60,23 +61,26 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
         const char* plan;
     };
     const Step steps[] = {
-        {"a spark moves once: drawn as ever", {back, left, low, spark(6)}, "draw 0.. in 0,0-32,32\n"},
-        {"it moves again: what lies below it is kept",
+        {"a spark moves: what lies below it is kept",
+         {back, left, low, spark(6)},
+         "keep 0..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
+        {"it moves again: put back as kept",
          {back, left, low, spark(8)},
-         "keep 0..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
-        {"and again: put back as kept", {back, left, low, spark(10)}, "put back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
+         "put back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
+        // The changed layer lies in damaged tiles only, so it goes out once
+        // over them with the spark.
         {"the layer below it changes: kept up to that layer",
-         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(12)},
-         "keep 0..2 in 0,0-32,32\nput back 0,0-32,32\ndraw 2.. in 0,0-32,32\ndraw 0.. in 32,0-64,32\n"},
+         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(10)},
+         "keep 0..2 in 0,0-64,32\nput back 0,0-64,32\ndraw 2..4 in 0,0-64,32\n"},
         {"the spark alone again: the kept layers grow back to it",
-         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
-         "keep 2..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3.. in 0,0-32,32\n"},
+         {back, left, draw(5, Rect(0, 0, 60, 30)), spark(12)},
+         "keep 2..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
         {"a draw new near the bottom: too little below it to keep",
-         {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(16)},
-         "draw 0.. in 0,0-32,32\n"},
+         {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
+         "draw 0..4 in 0,0-32,32\ndraw 4..5 in 0,0-32,32\n"},
         {"a view that differs: every tile drawn as ever",
-         {view(1), back, left, low, spark(18)},
-         "draw 0.. in 0,0-128,64\n"},
+         {view(1), back, left, low, spark(16)},
+         "draw 0..5 in 0,0-128,64\n"},
     };
     const TileGrid grid(kWidth, kHeight);
     LowerLayers lower;
