@@ -7,11 +7,8 @@
 #
 #   tools/frame_pacing.sh BUILD_DIR [LEVEL] [WIDTHxHEIGHT]
 #
-# The play is recorded first: a run driven through standard input dumps the
-# tray before each drag and aims at the solution's cells; the drags it sent
-# then replay, without dumps, in the timed runs. The pieces and the solution
-# come from the content.json the build writes into BUILD_DIR, the board cells
-# from the game's dump. Default level 30 at 1024x768.
+# The play is recorded first (tools/record_play.py); the drags it sent then
+# replay, without dumps, in the timed runs. Default level 30 at 1024x768.
 set -euo pipefail
 
 build=${1:?usage: frame_pacing.sh BUILD_DIR [LEVEL] [WIDTHxHEIGHT]}
@@ -24,54 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MESA_GLES_VERSION_OVERRIDE=2.0
 
-python3 - "$game" "$content" "$level" "$size" "$work" <<'PY'
-import json, subprocess, sys
-game, content_path, level, size, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
-content = json.load(open(content_path))
-# The window's vertical factor, as the game's screen metrics take it.
-fy = float(size.split("x")[1]) / content["screen"]["design"]["height"]
-
-pieces = {p["number"]: p for p in content["pieces"]}
-solution = next(s["placements"] for s in content["solutions"] if s["level"] == level)
-
-def centre(dump, row, col):
-    """The board cell's centre, where the game put its sprite."""
-    cell = next(n for n in dump["nodes"] if n["name"].startswith(f"shape_bg,{row},{col},"))
-    return cell["x"], cell["y"]
-
-game_run = subprocess.Popen([game, "--headless", "--script", "-", "--size", size, "--start-level", str(level),
-                             "--out", work, "--data-dir", work + "/data", "--mute"],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-script = []
-def send(line):
-    script.append(line)
-    game_run.stdin.write(line + "\n")
-    game_run.stdin.flush()
-def dump():
-    game_run.stdin.write("dump d\n")
-    game_run.stdin.flush()
-    return json.load(open(game_run.stdout.readline().strip()))
-
-send("wait 2.5")
-for placement in solution:
-    piece = pieces[placement["piece"]]
-    d = dump()
-    tray = d["play"]["pieces"][piece["number"] - 1]["tray"]
-    grab = piece["cells"][0]  # the first drawn cell, from the image's centre
-    fx_ = tray["x"] + grab["x"] * tray["scaleX"]
-    fy_ = tray["y"] + grab["y"] * tray["scaleX"]
-    anchor, snap = piece["anchorCell"], piece["snapOffset"]
-    cx, cy = centre(d, placement["row"] + anchor["row"], placement["column"] + anchor["column"])
-    send(f"drag {fx_:.2f} {fy_:.2f} {cx + snap['x'] * fy:.2f} {cy + snap['y'] * fy:.2f} 0.3")
-    send("wait 1.2")
-send("wait 3")
-final = dump()
-game_run.stdin.close()
-game_run.wait()
-if not final["play"]["levelSolved"]:
-    sys.exit("frame_pacing: the recorded play did not solve the level")
-open(work + "/play.txt", "w").write("\n".join(script) + "\n")
-PY
+"$(dirname "$0")/record_play.py" "$game" "$content" "$level" "$size" "$work/play.txt"
 
 report() {
     python3 - "$1" "$2" <<'PY'

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace eng {
@@ -56,8 +58,17 @@ std::unique_ptr<WindowSubBuffer> WindowSubBuffer::forCurrentContext() {
 }
 
 void WindowSubBuffer::show(const std::vector<PixelRect>& rects) const {
+    // One copy of the box around them all: each copy waits on the X server
+    // (Xvfb took 0.16 ms a copy, and a burst of confetti changes a hundred
+    // rectangles), while its pixels cost little (0.8 ms a million). The back
+    // buffer holds every pixel of the frame, so those between are shown as
+    // they already are.
+    PixelRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const PixelRect& r : rects)
-        if (!r.empty()) copy_(display_, drawable_, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (!r.empty())
+            box = PixelRect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
+                            std::max(box.y1, r.y1)};
+    if (!box.empty()) copy_(display_, drawable_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 }  // namespace eng

@@ -17,8 +17,8 @@ public:
     // For the context current now; null when it cannot show a part.
     static std::unique_ptr<WindowSubBuffer> forCurrentContext();
 
-    // Copies these rectangles of the back buffer (pixels, origin
-    // bottom-left) to the window.
+    // Shows these rectangles of the back buffer (pixels, origin
+    // bottom-left) in the window, and perhaps pixels around them.
     void show(const std::vector<PixelRect>& rects) const;
 
 private:
