@@ -136,7 +136,8 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
                 copyKeys[t] = 1;
                 held[t] = int(below);
                 if (below < top) drawKeys[t] = draws.of(below, top);
-            } else if (top > 0) {
+            } else if (top > 0 || top == end) {
+                // With no draws at all, drawing none from 0 clears the tile.
                 drawKeys[t] = draws.of(0, top);
             }
         }

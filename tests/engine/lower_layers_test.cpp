@@ -78,6 +78,7 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
         {"a draw new near the bottom: too little below it to keep",
          {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
          "draw 0..4 in 0,0-32,32\ndraw 4..5 in 0,0-32,32\n"},
+        {"nothing drawn any more: every tile cleared", {}, "draw 0..0 in 0,0-128,64\n"},
         {"a view that differs: every tile drawn as ever",
          {view(1), back, left, low, spark(16)},
          "draw 0..5 in 0,0-128,64\n"},
