@@ -63,6 +63,33 @@ LowerLayers::Reach LowerLayers::reachOf(const TileGrid& grid, const std::vector<
     return reach;
 }
 
+bool LowerLayers::changesHidden(const TileGrid& grid, const std::vector<FrameDraw>& now,
+                                const std::vector<int>& partners, const Reach& reach, size_t t,
+                                const PaintsTile& paintsTile) const {
+    const uint32_t* a = before_.draws.data() + before_.start[t];
+    const size_t aCount = before_.start[t + 1] - before_.start[t];
+    const uint32_t* b = reach.draws.data() + reach.start[t];
+    const size_t bCount = reach.start[t + 1] - reach.start[t];
+    const PixelRect tile = grid.tile(t);
+    // Down from the top: a change met before any cover shows.
+    for (size_t i = bCount; i-- > 0;) {
+        const FrameDraw& draw = now[b[i]];
+        if (partners[b[i]] < 0) return false;
+        bool covers = false;
+        for (size_t q = 0; q < draw.quads.size() && !covers; ++q)
+            covers = draw.boxes[q].intersects(tile) && paintsTile(b[i], q, tile);
+        if (!covers) continue;
+        // The cover and what lies above it, as they were: nothing else
+        // reached the tile above the cover's partner in the frame before.
+        const size_t above = bCount - i;
+        if (above > aCount) return false;
+        for (size_t j = 0; j < above; ++j)
+            if (partners[b[i + j]] != int(a[aCount - above + j])) return false;
+        return true;
+    }
+    return false;
+}
+
 void LowerLayers::forget(const TileGrid& grid, const std::vector<FrameDraw>& now) {
     before_ = reachOf(grid, now);
     viewsBefore_ = size_t(std::count_if(now.begin(), now.end(), [](const FrameDraw& d) { return d.view; }));
@@ -73,7 +100,8 @@ void LowerLayers::forget(const TileGrid& grid, const std::vector<FrameDraw>& now
 void LowerLayers::drawnWhole(const TileGrid& grid, const std::vector<FrameDraw>& now) { forget(grid, now); }
 
 LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
-                            const std::vector<int>& damaged) {
+                            std::vector<int>& damaged, const std::vector<PixelRect>& drawnOver,
+                            const PaintsTile& paintsTile) {
     LayerPlan plan;
     // A view that differs moves every draw after it: nothing held is good.
     size_t views = 0;
@@ -90,6 +118,10 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
 
     Reach reach = reachOf(grid, now);
     const size_t end = now.size();
+    std::vector<char> scratched(grid.count(), 0);
+    for (const PixelRect& box : drawnOver) grid.forTilesOf(box, [&](size_t t) { scratched[t] = 1; });
+    for (size_t t = 0; t < grid.count(); ++t)
+        if (damaged[t] && !scratched[t] && changesHidden(grid, now, partners, reach, t, paintsTile)) damaged[t] = 0;
     // The draws at the top whose every quad lies in damaged tiles (the
     // confetti) go out once for all those tiles, after each has been
     // brought to what the draws below them leave.

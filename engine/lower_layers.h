@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "frame_damage.h"
@@ -42,12 +43,21 @@ struct LayerPlan {
 
 class LowerLayers {
 public:
+    // Whether quad q of draw d of the frame now paints the whole tile over
+    // whatever lies below it.
+    using PaintsTile = std::function<bool(size_t d, size_t q, const PixelRect& tile)>;
+
     // The plan for the frame now, whose draws are paired with the frame
     // before's as partners tells and whose damaged tiles are marked; what
     // the tiles hold is told against the frame now from here on. The kept
-    // texture must still hold what it held after the frame before.
+    // texture must still hold what it held after the frame before. A tile
+    // whose changes all lie below a quad that paints it whole, that quad and
+    // every draw above it as they were, keeps its pixels: it is taken out
+    // of the damage (unless drawn over since the frame before), so an
+    // ambient particle drifting under the board's opaque middle costs
+    // nothing.
     LayerPlan plan(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
-                   const std::vector<int>& damaged);
+                   std::vector<int>& damaged, const std::vector<PixelRect>& drawnOver, const PaintsTile& paintsTile);
     // The frame now was drawn whole, over nothing kept.
     void drawnWhole(const TileGrid& grid, const std::vector<FrameDraw>& now);
 
@@ -62,6 +72,10 @@ private:
     };
     static Reach reachOf(const TileGrid& grid, const std::vector<FrameDraw>& draws);
     void forget(const TileGrid& grid, const std::vector<FrameDraw>& now);
+    // Whether every change that reaches tile t lies below a quad that
+    // paints it whole, with that quad and what lies above it as they were.
+    bool changesHidden(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
+                       const Reach& reach, size_t t, const PaintsTile& paintsTile) const;
 
     Reach before_;
     size_t viewsBefore_ = 0;

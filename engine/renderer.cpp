@@ -83,6 +83,8 @@ struct BatchKey {
 struct DrawSource {
     BatchKey key;
     const Texture2D* texture = nullptr;
+    Rect viewport;  // as glViewport takes it
+    Size projection;
 };
 
 void sortByGlobalOrder(Queue& commands) {
@@ -150,9 +152,10 @@ struct Renderer::Impl {
     void copyRects(unsigned texture, const std::vector<PixelRect>& rects);
     void showCopy();
     // The damaged tiles of the frame drawn again into the target, through
-    // the kept lower layers where they pay.
+    // the kept lower layers where they pay; those whose change lies hidden
+    // are taken out of the damage first.
     void drawDamaged(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
-                     const std::vector<int>& partners, const TileGrid& grid, const std::vector<int>& damaged,
+                     const std::vector<int>& partners, const TileGrid& grid, std::vector<int>& damaged,
                      unsigned target);
 };
 
@@ -310,6 +313,9 @@ bool Renderer::Impl::describe(const Queue& frame, std::vector<FrameDraw>& draws,
         DrawSource& source = sources.emplace_back();
         source.key = keyOf(*quads);
         source.texture = quads->texture() ? quads->texture() : white.get();
+        source.viewport = Rect(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
+                               float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        source.projection = size;
         // Blending that cannot change a pixel is only work.
         if (std::all_of(draw.quads.begin(), draw.quads.end(),
                         [&](const Quad& quad) { return paintsOverWhatLiesBelow(quad, *source.texture, draw.blend); }))
@@ -384,9 +390,13 @@ void Renderer::Impl::copyRects(unsigned texture, const std::vector<PixelRect>& r
 }
 
 void Renderer::Impl::drawDamaged(const std::vector<FrameDraw>& draws, const std::vector<DrawSource>& sources,
-                                 const std::vector<int>& partners, const TileGrid& grid,
-                                 const std::vector<int>& damaged, unsigned target) {
-    const LayerPlan plan = lower.plan(grid, draws, partners, damaged);
+                                 const std::vector<int>& partners, const TileGrid& grid, std::vector<int>& damaged,
+                                 unsigned target) {
+    const auto paintsTile = [&](size_t d, size_t q, const PixelRect& tile) {
+        return paintsWhole(draws[d].quads[q], *sources[d].texture, draws[d].blend, sources[d].viewport,
+                           sources[d].projection, tile);
+    };
+    const LayerPlan plan = lower.plan(grid, draws, partners, damaged, scratched, paintsTile);
     glEnable(GL_SCISSOR_TEST);
     if (!plan.builds.empty()) {
         lower.texture().keep(grid.width, grid.height);
@@ -502,7 +512,7 @@ void Renderer::renderFrame() {
         if (!direct) r.scratched.clear();
         if (againstLast) {
             const std::vector<int> partners = pairedDraws(r.lastFrame, draws);
-            const std::vector<int> damaged = damagedTiles(grid, r.lastFrame, draws, partners, r.scratched);
+            std::vector<int> damaged = damagedTiles(grid, r.lastFrame, draws, partners, r.scratched);
             r.drawDamaged(draws, sources, partners, grid, damaged, direct ? r.windowFramebuffer : r.copy.framebuffer());
             r.changed = direct ? grid.rects(damaged) : std::vector<PixelRect>{PixelRect{0, 0, width, height}};
         } else {

@@ -2,8 +2,8 @@
 // keeps moving over still layers is drawn alone over them; a change below it takes back what the tiles held, down
 // to where it lies; a draw new near the bottom, or a view that differs,
 // leaves nothing worth keeping. What changed at the top goes out once over
-// all the damage. That the pixels come out as a whole redraw gives them is
-// render_frame_test's part.
+// all the damage; what changes under an opaque lid that stays is no damage. That the pixels come out as a whole redraw
+// gives them is render_frame_test's part.
 #include "engine/lower_layers.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,7 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
     const FrameDraw left = draw(2, Rect(0, 0, 64, 64));
     const FrameDraw low = draw(3, Rect(0, 0, 60, 30));
     const auto spark = [](float x) { return draw(4, Rect(x, 8, 6, 6)); };
+    const FrameDraw lid = draw(7, Rect(1, 1, 30, 30));
     struct Step {
         const char* what;
         std::vector<FrameDraw> frame;
@@ -78,6 +79,12 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
         {"a draw new near the bottom: too little below it to keep",
          {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
          "draw 0..4 in 0,0-32,32\ndraw 4..5 in 0,0-32,32\n"},
+        {"an opaque lid over the spark's tile",
+         {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(16), lid},
+         "keep 0..4 in 0,0-32,32\nput back 0,0-32,32\ndraw 4..6 in 0,0-32,32\n"},
+        {"the spark moves under the lid: nothing to draw",
+         {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(18), lid},
+         ""},
         {"nothing drawn any more: every tile cleared", {}, "draw 0..0 in 0,0-128,64\n"},
         {"a view that differs: every tile drawn as ever",
          {view(1), back, left, low, spark(16)},
@@ -89,8 +96,12 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
     lower.drawnWhole(grid, before);
     for (const Step& step : steps) {
         const std::vector<int> partners = pairedDraws(before, step.frame);
-        const LayerPlan plan =
-            lower.plan(grid, step.frame, partners, damagedTiles(grid, before, step.frame, partners, {}));
+        std::vector<int> damaged = damagedTiles(grid, before, step.frame, partners, {});
+        // The lid is opaque and paints the tile it lies in whole.
+        const auto paintsTile = [&](size_t d, size_t, const PixelRect& tile) {
+            return step.frame[d].texture == 7 && tile == PixelRect{0, 0, 32, 32};
+        };
+        const LayerPlan plan = lower.plan(grid, step.frame, partners, damaged, {}, paintsTile);
         EXPECT_EQ(told(plan), step.plan) << step.what;
         if (!plan.builds.empty()) lower.texture().keep(kWidth, kHeight);
         before = step.frame;

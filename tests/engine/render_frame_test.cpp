@@ -161,7 +161,8 @@ TEST_P(RenderFrameTest, EveryFrameIsTheWholeRedraw) {
 // Confetti over a level that holds still: the burst moves every frame, so
 // the tiles it damages are put back from the kept lower layers; now and
 // then a layer below it changes, comes or goes, or a pixel test draws into
-// the window, and what those tiles held no longer holds.
+// the window, and what those tiles held no longer holds. A piece drifts
+// under an opaque lid, partly hidden, partly not.
 TEST_P(RenderFrameTest, ABurstOverLayersThatHoldStill) {
     std::mt19937 random(11);
     const auto any = [&](int n) { return int(random() % unsigned(n)); };
@@ -169,6 +170,9 @@ TEST_P(RenderFrameTest, ABurstOverLayersThatHoldStill) {
     for (int i = 0; i < 6; ++i)
         level.push_back(Piece{i % 3, Rect(float(20 * i), float(10 * i), 70, 50), Color4B{200, 180, 160, 200}});
     level.push_back(Piece{3, Rect(50, 30, 60, 40), Color4B{230, 210, 190, 255}});
+    // A piece drifting under an opaque lid, whose right half hides it.
+    Piece drifter{1, Rect(110, 20, 10, 10), Color4B{120, 200, 90, 230}};
+    const Piece lid{3, Rect(0, 0, 160, 64), Color4B{255, 255, 255, 255}};
     std::vector<Piece> burst;
     for (int i = 0; i < 20; ++i)
         burst.push_back(Piece{any(3), Rect(float(70 + any(20)), float(50 + any(20)), 6, 6), Color4B{150, 90, 60, 160}});
@@ -183,7 +187,11 @@ TEST_P(RenderFrameTest, ABurstOverLayersThatHoldStill) {
                          Piece{any(3), Rect(60, 40, 30, 30), Color4B{60, 120, 90, 180}});
         if (frame % 13 == 12) level.erase(level.begin() + 1 + any(int(level.size()) - 1));
         if (frame % 9 == 8) scribble(random);
+        drifter.where.origin = Vec2(std::clamp(drifter.where.origin.x + float(any(9) - 4), 60.0f, 150.0f),
+                                    std::clamp(drifter.where.origin.y + float(any(9) - 4), 0.0f, 60.0f));
         std::vector<Piece> pieces = level;
+        pieces.push_back(drifter);
+        pieces.push_back(lid);
         pieces.insert(pieces.end(), burst.begin(), burst.end());
         ASSERT_NO_FATAL_FAILURE(drawAndCompare(pieces, shown));
     }
