@@ -1,8 +1,9 @@
 // Which tiles the kept lower layers serve, frame after frame: a spark that
-// keeps moving over still layers is drawn alone over them; a change below it takes back what the tiles held, down
-// to where it lies; a draw new near the bottom, or a view that differs,
-// leaves nothing worth keeping. What changed at the top goes out once over
-// all the damage; what changes under an opaque lid that stays is no damage. That the pixels come out as a whole redraw
+// keeps moving over still layers is drawn alone over them; a change below
+// it takes back what the tiles held, down to where it lies; a changed
+// backdrop, or a view that differs, leaves nothing to keep. What changed at
+// the top goes out once over all the damage; what changes under an opaque
+// lid that stays is no damage. That the pixels come out as a whole redraw
 // gives them is render_frame_test's part.
 #include "engine/lower_layers.h"
 
@@ -76,15 +77,19 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
         {"the spark alone again: the kept layers grow back to it",
          {back, left, draw(5, Rect(0, 0, 60, 30)), spark(12)},
          "keep 2..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
-        {"a draw new near the bottom: too little below it to keep",
+        {"a draw new near the bottom: kept below it, drawn from it",
          {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(14)},
-         "draw 0..4 in 0,0-32,32\ndraw 4..5 in 0,0-32,32\n"},
+         "keep 0..1 in 0,0-32,32\nput back 0,0-32,32\ndraw 1..4 in 0,0-32,32\ndraw 4..5 in 0,0-32,32\n"},
         {"an opaque lid over the spark's tile",
          {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(16), lid},
-         "keep 0..4 in 0,0-32,32\nput back 0,0-32,32\ndraw 4..6 in 0,0-32,32\n"},
+         "keep 1..4 in 0,0-32,32\nput back 0,0-32,32\ndraw 4..6 in 0,0-32,32\n"},
         {"the spark moves under the lid: nothing to draw",
          {back, draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)), spark(18), lid},
          ""},
+        {"the backdrop changes: nothing below it to keep, nothing to draw under the lid",
+         {draw(9, Rect(0, 0, kWidth, kHeight)), draw(6, Rect(0, 0, 20, 20)), left, draw(5, Rect(0, 0, 60, 30)),
+          spark(18), lid},
+         "draw 0..6 in 32,0-128,32\ndraw 0..6 in 0,32-128,64\n"},
         {"nothing drawn any more: every tile cleared", {}, "draw 0..0 in 0,0-128,64\n"},
         {"a view that differs: every tile drawn as ever",
          {view(1), back, left, low, spark(16)},
