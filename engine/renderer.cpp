@@ -83,7 +83,8 @@ struct BatchKey {
 struct DrawSource {
     BatchKey key;
     const Texture2D* texture = nullptr;
-    Rect viewport;  // as glViewport takes it
+    // The view it is drawn through: the viewport as glViewport takes it.
+    Rect viewport;
     Size projection;
 };
 
@@ -341,12 +342,10 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
             continue;
         }
         if (d < from) continue;
-        // As glViewport takes it.
-        const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
-                         float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        const DrawSource& source = sources[d];
         for (size_t q = 0; q < draw.quads.size(); ++q)
             if (draw.boxes[q].intersects(rect) &&
-                paintsWhole(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect)) {
+                paintsWhole(draw.quads[q], *source.texture, draw.blend, source.viewport, source.projection, rect)) {
                 firstDraw = d, firstQuad = q, covered = true;
                 firstViewport = viewport, firstSize = size;
             }
@@ -354,22 +353,19 @@ void Renderer::Impl::drawIn(const std::vector<FrameDraw>& draws, const std::vect
     glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     if (!covered && from == 0) glClear(GL_COLOR_BUFFER_BIT);
     applyView(firstViewport, firstSize);
-    viewport = firstViewport, size = firstSize;
     for (size_t d = firstDraw; d < to; ++d) {
         const FrameDraw& draw = draws[d];
         if (draw.view) {
             flush();
             applyView(draw.viewport, draw.projection);
-            viewport = draw.viewport, size = draw.projection;
             continue;
         }
-        const Rect drawn(float(GLint(viewport.origin.x)), float(GLint(viewport.origin.y)),
-                         float(GLsizei(viewport.size.width)), float(GLsizei(viewport.size.height)));
+        const DrawSource& source = sources[d];
         // Clear texels here (a frame's or a panel's empty middle) change nothing.
         for (size_t q = d == firstDraw && covered ? firstQuad : 0; q < draw.quads.size(); ++q)
             if (draw.boxes[q].intersects(rect) &&
-                !leavesUnchanged(draw.quads[q], *sources[d].texture, draw.blend, drawn, size, rect))
-                add(sources[d].key, draw.quads[q]);
+                !leavesUnchanged(draw.quads[q], *source.texture, draw.blend, source.viewport, source.projection, rect))
+                add(source.key, draw.quads[q]);
     }
     flush();
 }
