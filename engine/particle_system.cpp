@@ -203,12 +203,21 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity) {
     if (particles_.empty() || displayedOpacity == 0) return;
     const float opacity = displayedOpacity / 255.0f;
+    // A trimmed texture holds only the box of the image's visible texels:
+    // each particle draws that box where it lies in the image, not the box
+    // stretched over the whole image.
+    const Size image = texture_->contentSize();
+    const Rect kept = texture_->trimmedRect();
+    const float left = kept.minX() / image.width, right = kept.maxX() / image.width;
+    const float top = kept.minY() / image.height, bottom = kept.maxY() / image.height;
     quads_.clear();
     for (const Particle& p : particles_) {
         const float alpha = clamp01(p.color.a) * opacity;
         const uint8_t r = toByte(p.color.r * alpha), g = toByte(p.color.g * alpha), b = toByte(p.color.b * alpha);
         const uint8_t a = toByte(alpha);
         const float half = p.size * 0.5f;
+        const float x0 = -half + p.size * left, x1 = -half + p.size * right;
+        const float yTop = half - p.size * top, yBottom = half - p.size * bottom;
         const float c = std::cos(radians(p.spin)), s = std::sin(radians(p.spin));
         auto corner = [&](float dx, float dy, float u, float v) {
             const Vec2 local(p.position.x + dx * c - dy * s, p.position.y + dx * s + dy * c);
@@ -216,8 +225,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint
             return Vertex{w.x, w.y, 0, r, g, b, a, u, v};
         };
         // Image rows run top to bottom, so the top edge samples v = 0.
-        quads_.push_back(Quad{corner(-half, -half, 0, 1), corner(half, -half, 1, 1), corner(-half, half, 0, 0),
-                              corner(half, half, 1, 0)});
+        quads_.push_back(
+            Quad{corner(x0, yBottom, 0, 1), corner(x1, yBottom, 1, 1), corner(x0, yTop, 0, 0), corner(x1, yTop, 1, 0)});
     }
     const BlendFunc blend = effect_->blendAdditive ? BlendFunc::kAdditive : BlendFunc::kPremultiplied;
     command_.init(getGlobalZOrder(), texture_.get(), ShaderProgram::standardSprite(), blend, quads_.data(),

@@ -6,8 +6,9 @@
 // An image that is mostly a transparent border (a frame laid over the whole
 // window, say) keeps only the box of its visible texels plus one transparent
 // texel all round: contentSize() is still the image's size, and trimmedRect()
-// tells where in the image the stored texels lie. Sprites draw the box where
-// it was, so nothing changes on screen; only the memory and the fill shrink.
+// tells where in the image the stored texels lie. Sprites and particles draw
+// the box where it was, so nothing changes on screen; only the memory and the
+// fill shrink.
 #pragma once
 
 #include <cstdint>

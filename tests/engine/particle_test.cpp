@@ -2,8 +2,10 @@
 // broken effect files, and particles drawn on the real headless GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/director.h"
@@ -269,6 +271,27 @@ TEST_F(ParticleTest, ParticlesMoveAndScaleWithTheirNode) {
     EXPECT_EQ(target->readPixels(20 - 10, 32, 1, 1), white);
     EXPECT_EQ(target->readPixels(20 + 14, 32, 1, 1), black);
     EXPECT_EQ(target->readPixels(20, 32 + 14, 1, 1), black);
+}
+
+// An image that is mostly transparent border is kept as its visible box
+// only; the particle still shows the box where it lies in the image.
+TEST_F(ParticleTest, TrimmedImageKeepsItsPlaceAndSizeInTheParticle) {
+    std::vector<uint8_t> rgba(32 * 32 * 4, 0);
+    for (int y = 20; y < 28; ++y)  // image rows, top down
+        for (int x = 4; x < 12; ++x) std::fill_n(rgba.begin() + (y * 32 + x) * 4, 4, uint8_t(255));
+    ASSERT_TRUE(writePng(dir_.file("corner_block.png"), rgba.data(), 32, 32));
+    auto entries = stillParticle("<real>32</real>");
+    entries["textureFileName"] = "<string>corner_block.png</string>";
+    const RefPtr<ParticleSystem> system = ParticleSystem::create(writeEffect(entries));
+    ASSERT_LT(Director::getInstance()->getTextureCache()->addImage("corner_block.png")->pixelsWide(), 32);
+    system->update(0.02f);
+    system->setPosition(32, 32);  // the image covers 16..48 both ways, its block x 20..28 and y 20..28 (y up)
+    const RefPtr<RenderTarget> target = drawAlone(system.get(), Color4F{0, 0, 0, 1});
+    const Pixel white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (const auto& [x, y] : {std::pair{20, 20}, {27, 27}, {20, 27}, {27, 20}})
+        EXPECT_EQ(target->readPixels(x, y, 1, 1), white) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{19, 24}, {28, 24}, {24, 19}, {24, 28}, {32, 32}, {44, 44}})
+        EXPECT_EQ(target->readPixels(x, y, 1, 1), black) << x << "," << y;
 }
 
 // The effects the game ships, from the staged assets: each reads, runs a
