@@ -92,6 +92,32 @@ bool LowerLayers::changesHidden(const TileGrid& grid, const std::vector<FrameDra
     return false;
 }
 
+LowerLayers::Run LowerLayers::coveredRun(const TileGrid& grid, const std::vector<FrameDraw>& now,
+                                         const std::vector<int>& partners, const Reach& reach, size_t t,
+                                         const PaintsTile& paintsTile) const {
+    const uint32_t* a = before_.draws.data() + before_.start[t];
+    const size_t aCount = before_.start[t + 1] - before_.start[t];
+    const uint32_t* b = reach.draws.data() + reach.start[t];
+    const size_t bCount = reach.start[t + 1] - reach.start[t];
+    const PixelRect tile = grid.tile(t);
+    for (size_t i = bCount; i-- > 0;) {
+        const FrameDraw& draw = now[b[i]];
+        if (partners[b[i]] < 0) continue;
+        bool covers = false;
+        for (size_t q = 0; q < draw.quads.size() && !covers; ++q)
+            covers = draw.boxes[q].intersects(tile) && paintsTile(b[i], q, tile);
+        if (!covers) continue;
+        // Its partner reaches the tile as it does: the same quads, through
+        // the same view.
+        const size_t j = size_t(std::lower_bound(a, a + aCount, uint32_t(partners[b[i]])) - a);
+        if (j == aCount || int(a[j]) != partners[b[i]]) return {};
+        size_t length = 0;
+        while (j + length < aCount && i + length < bCount && partners[b[i + length]] == int(a[j + length])) ++length;
+        return {j, i, length};
+    }
+    return {};
+}
+
 void LowerLayers::forget(const TileGrid& grid, const std::vector<FrameDraw>& now) {
     before_ = reachOf(grid, now);
     viewsBefore_ = size_t(std::count_if(now.begin(), now.end(), [](const FrameDraw& d) { return d.view; }));
@@ -149,13 +175,24 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
         // below the first that is not, the tile is as the frame before left it.
         size_t same = 0;
         while (same < aCount && same < bCount && partners[b[same]] == int(a[same])) ++same;
-        const size_t changed = same < bCount ? b[same] : end;
+        const size_t heldCount = held_[t] >= 0 ? size_t(std::lower_bound(a, a + aCount, uint32_t(held_[t])) - a) : 0;
+        // Nothing below a quad that paints the tile whole shows: from the
+        // topmost such quad that stayed, what changed beneath it is no change.
+        Run run{0, 0, same};
+        if ((damaged[t] && same < bCount) || (held_[t] >= 0 && heldCount > same))
+            run = std::max(run, coveredRun(grid, now, partners, reach, t, paintsTile),
+                           [](const Run& x, const Run& y) { return x.fromNow + x.length < y.fromNow + y.length; });
+        const size_t changed = run.fromNow + run.length < bCount ? b[run.fromNow + run.length] : end;
         // What the tile holds, told against the frame now: good while the
         // draws it holds are among those that stayed.
         int keeps = -1;
         if (held_[t] >= 0) {
-            const size_t heldCount = size_t(std::lower_bound(a, a + aCount, uint32_t(held_[t])) - a);
-            if (heldCount <= same) keeps = int(heldCount < bCount ? b[heldCount] : end);
+            if (heldCount <= same) {
+                keeps = int(heldCount < bCount ? b[heldCount] : end);
+            } else if (heldCount > run.fromBefore && heldCount <= run.fromBefore + run.length) {
+                const size_t at = run.fromNow + heldCount - run.fromBefore;
+                keeps = int(at < bCount ? b[at] : end);
+            }
         }
         held[t] = keeps;
         if (damaged[t]) {

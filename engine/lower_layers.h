@@ -77,6 +77,17 @@ private:
     bool changesHidden(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
                        const Reach& reach, size_t t, const PaintsTile& paintsTile) const;
 
+    // A run of draws reaching a tile that stayed as they were, in order: it
+    // starts at fromBefore in the tile's draws of the frame before and at
+    // fromNow in those of the frame now.
+    struct Run {
+        size_t fromBefore = 0, fromNow = 0, length = 0;
+    };
+    // The run from the topmost quad reaching tile t that stayed and paints
+    // it whole (none: an empty run): what lies below that quad never shows.
+    Run coveredRun(const TileGrid& grid, const std::vector<FrameDraw>& now, const std::vector<int>& partners,
+                   const Reach& reach, size_t t, const PaintsTile& paintsTile) const;
+
     Reach before_;
     size_t viewsBefore_ = 0;
     // For each tile: the draws of the frame before up to this place are

@@ -3,7 +3,7 @@
 // it takes back what the tiles held, down to where it lies; a changed
 // backdrop, or a view that differs, leaves nothing to keep. What changed at
 // the top goes out once over all the damage; what changes under an opaque
-// lid that stays is no damage. That the pixels come out as a whole redraw
+// lid that stays is no damage, and spoils nothing kept above the lid. That the pixels come out as a whole redraw
 // gives them is render_frame_test's part.
 #include "engine/lower_layers.h"
 
@@ -103,6 +103,47 @@ TEST(LowerLayers, KeepWhatHoldsStillUnderWhatKeepsMoving) {
         const std::vector<int> partners = pairedDraws(before, step.frame);
         std::vector<int> damaged = damagedTiles(grid, before, step.frame, partners, {});
         // The lid is opaque and paints the tile it lies in whole.
+        const auto paintsTile = [&](size_t d, size_t, const PixelRect& tile) {
+            return step.frame[d].texture == 7 && tile == PixelRect{0, 0, 32, 32};
+        };
+        const LayerPlan plan = lower.plan(grid, step.frame, partners, damaged, {}, paintsTile);
+        EXPECT_EQ(told(plan), step.plan) << step.what;
+        if (!plan.builds.empty()) lower.texture().keep(kWidth, kHeight);
+        before = step.frame;
+    }
+}
+
+// What changes beneath an opaque quad that stays never shows: the layers
+// kept above that quad stay good, until it goes.
+TEST(LowerLayers, WhatAStillLidHidesChangesNothingKeptAboveIt) {
+    test::ensureHeadlessGL(kWidth, kHeight);
+    const FrameDraw back = draw(1, Rect(0, 0, kWidth, kHeight));
+    const FrameDraw lid = draw(7, Rect(0, 0, 64, 32));  // paints the first tile whole
+    const auto hidden = [](uint64_t texture) { return draw(texture, Rect(0, 0, 20, 20)); };
+    const auto spark = [](float x) { return draw(4, Rect(x, 8, 6, 6)); };
+    struct Step {
+        const char* what;
+        std::vector<FrameDraw> frame;
+        const char* plan;
+    };
+    const Step steps[] = {
+        {"a spark moves over the lid",
+         {back, hidden(2), lid, spark(8)},
+         "keep 0..3 in 0,0-32,32\nput back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
+        {"what the lid hides changes as the spark moves: kept as it was",
+         {back, hidden(3), lid, spark(10)},
+         "put back 0,0-32,32\ndraw 3..4 in 0,0-32,32\n"},
+        {"the lid goes: what was kept held it, so it is kept again without it",
+         {back, hidden(3), spark(12)},
+         "keep 0..1 in 0,0-96,64\nput back 0,0-96,64\ndraw 1..3 in 0,0-96,64\n"},
+    };
+    const TileGrid grid(kWidth, kHeight);
+    LowerLayers lower;
+    std::vector<FrameDraw> before{back, hidden(2), lid, spark(6)};
+    lower.drawnWhole(grid, before);
+    for (const Step& step : steps) {
+        const std::vector<int> partners = pairedDraws(before, step.frame);
+        std::vector<int> damaged = damagedTiles(grid, before, step.frame, partners, {});
         const auto paintsTile = [&](size_t d, size_t, const PixelRect& tile) {
             return step.frame[d].texture == 7 && tile == PixelRect{0, 0, 32, 32};
         };

@@ -191,7 +191,8 @@ TEST_P(RenderFrameTest, ABurstOverLayersThatHoldStill) {
                                     std::clamp(drifter.where.origin.y + float(any(9) - 4), 0.0f, 60.0f));
         std::vector<Piece> pieces = level;
         pieces.push_back(drifter);
-        pieces.push_back(lid);
+        // Now and then the lid is lifted, and what it hid shows again.
+        if (frame % 17 < 15) pieces.push_back(lid);
         pieces.insert(pieces.end(), burst.begin(), burst.end());
         ASSERT_NO_FATAL_FAILURE(drawAndCompare(pieces, shown));
     }
