@@ -164,7 +164,6 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
     std::vector<int> held(grid.count(), -1);
     std::vector<int> buildKeys(grid.count(), 0), copyKeys(grid.count(), 0), drawKeys(grid.count(), 0);
     Keys builds, draws;
-    bool holdsAny = false;
     PixelRect damage{grid.width, grid.height, 0, 0};
     for (size_t t = 0; t < grid.count(); ++t) {
         const uint32_t* a = before_.draws.data() + before_.start[t];
@@ -182,7 +181,6 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
         if ((damaged[t] && same < bCount) || (held_[t] >= 0 && heldCount > same))
             run = std::max(run, coveredRun(grid, now, partners, reach, t, paintsTile),
                            [](const Run& x, const Run& y) { return x.fromNow + x.length < y.fromNow + y.length; });
-        const size_t changed = run.fromNow + run.length < bCount ? b[run.fromNow + run.length] : end;
         // What the tile holds, told against the frame now: good while the
         // draws it holds are among those that stayed.
         int keeps = -1;
@@ -195,25 +193,27 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
             }
         }
         held[t] = keeps;
-        if (damaged[t]) {
-            const PixelRect tile = grid.tile(t);
-            damage = PixelRect{std::min(damage.x0, tile.x0), std::min(damage.y0, tile.y0), std::max(damage.x1, tile.x1),
-                               std::max(damage.y1, tile.y1)};
-            const size_t below = std::min(changed, top);
-            const size_t layersBelow = size_t(std::lower_bound(b, b + bCount, uint32_t(below)) - b);
-            if (layersBelow >= kLeastLayersBelow) {
-                const size_t from = keeps >= 0 && size_t(keeps) <= below ? size_t(keeps) : 0;
-                if (from < below) buildKeys[t] = builds.of(from, below);
-                copyKeys[t] = 1;
-                held[t] = int(below);
-                if (below < top) drawKeys[t] = draws.of(below, top);
-            } else if (top > 0 || top == end) {
-                // With no draws at all, drawing none from 0 clears the tile.
-                drawKeys[t] = draws.of(0, top);
-            }
+        if (!damaged[t]) continue;
+        const PixelRect tile = grid.tile(t);
+        damage = PixelRect{std::min(damage.x0, tile.x0), std::min(damage.y0, tile.y0), std::max(damage.x1, tile.x1),
+                           std::max(damage.y1, tile.y1)};
+        const size_t changed = run.fromNow + run.length < bCount ? b[run.fromNow + run.length] : end;
+        const size_t below = std::min(changed, top);
+        // Places with no draw of the tile between them hold the same.
+        const auto layers = [&](size_t place) { return size_t(std::lower_bound(b, b + bCount, uint32_t(place)) - b); };
+        if (layers(below) >= kLeastLayersBelow) {
+            const bool grows = keeps >= 0 && layers(size_t(keeps)) <= layers(below);
+            const size_t from = grows ? std::min(size_t(keeps), below) : 0;
+            if (!grows || layers(from) < layers(below)) buildKeys[t] = builds.of(from, below);
+            copyKeys[t] = 1;
+            held[t] = int(below);
+            if (below < top) drawKeys[t] = draws.of(below, top);
+        } else if (top > 0 || top == end) {
+            // With no draws at all, drawing none from 0 clears the tile.
+            drawKeys[t] = draws.of(0, top);
         }
-        holdsAny = holdsAny || held[t] >= 0;
     }
+    const bool holdsAny = std::any_of(held.begin(), held.end(), [](int h) { return h >= 0; });
     for (const auto& [rect, key] : grid.keyedRects(buildKeys)) {
         const auto [from, to] = builds.span(key);
         plan.builds.push_back({rect, from, to});
