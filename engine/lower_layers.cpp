@@ -37,6 +37,13 @@ private:
     std::vector<std::pair<size_t, size_t>> spans_;
 };
 
+// Whether a quad of the draw (the frame's d-th) paints the tile whole.
+bool coversTile(const FrameDraw& draw, size_t d, const PixelRect& tile, const LowerLayers::PaintsTile& paintsTile) {
+    for (size_t q = 0; q < draw.quads.size(); ++q)
+        if (draw.boxes[q].intersects(tile) && paintsTile(d, q, tile)) return true;
+    return false;
+}
+
 }  // namespace
 
 LowerLayers::Reach LowerLayers::reachOf(const TileGrid& grid, const std::vector<FrameDraw>& draws) {
@@ -68,19 +75,13 @@ LowerLayers::Reach LowerLayers::reachOf(const TileGrid& grid, const std::vector<
 bool LowerLayers::changesHidden(const TileGrid& grid, const std::vector<FrameDraw>& now,
                                 const std::vector<int>& partners, const Reach& reach, size_t t,
                                 const PaintsTile& paintsTile) const {
-    const uint32_t* a = before_.draws.data() + before_.start[t];
-    const size_t aCount = before_.start[t + 1] - before_.start[t];
-    const uint32_t* b = reach.draws.data() + reach.start[t];
-    const size_t bCount = reach.start[t + 1] - reach.start[t];
+    const auto [a, aCount] = before_.at(t);
+    const auto [b, bCount] = reach.at(t);
     const PixelRect tile = grid.tile(t);
     // Down from the top: a change met before any cover shows.
     for (size_t i = bCount; i-- > 0;) {
-        const FrameDraw& draw = now[b[i]];
         if (partners[b[i]] < 0) return false;
-        bool covers = false;
-        for (size_t q = 0; q < draw.quads.size() && !covers; ++q)
-            covers = draw.boxes[q].intersects(tile) && paintsTile(b[i], q, tile);
-        if (!covers) continue;
+        if (!coversTile(now[b[i]], b[i], tile, paintsTile)) continue;
         // The cover and what lies above it, as they were: nothing else
         // reached the tile above the cover's partner in the frame before.
         const size_t above = bCount - i;
@@ -95,18 +96,11 @@ bool LowerLayers::changesHidden(const TileGrid& grid, const std::vector<FrameDra
 LowerLayers::Run LowerLayers::coveredRun(const TileGrid& grid, const std::vector<FrameDraw>& now,
                                          const std::vector<int>& partners, const Reach& reach, size_t t,
                                          const PaintsTile& paintsTile) const {
-    const uint32_t* a = before_.draws.data() + before_.start[t];
-    const size_t aCount = before_.start[t + 1] - before_.start[t];
-    const uint32_t* b = reach.draws.data() + reach.start[t];
-    const size_t bCount = reach.start[t + 1] - reach.start[t];
+    const auto [a, aCount] = before_.at(t);
+    const auto [b, bCount] = reach.at(t);
     const PixelRect tile = grid.tile(t);
     for (size_t i = bCount; i-- > 0;) {
-        const FrameDraw& draw = now[b[i]];
-        if (partners[b[i]] < 0) continue;
-        bool covers = false;
-        for (size_t q = 0; q < draw.quads.size() && !covers; ++q)
-            covers = draw.boxes[q].intersects(tile) && paintsTile(b[i], q, tile);
-        if (!covers) continue;
+        if (partners[b[i]] < 0 || !coversTile(now[b[i]], b[i], tile, paintsTile)) continue;
         // Its partner reaches the tile as it does: the same quads, through
         // the same view.
         const size_t j = size_t(std::lower_bound(a, a + aCount, uint32_t(partners[b[i]])) - a);
@@ -166,10 +160,8 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
     Keys builds, draws;
     PixelRect damage{grid.width, grid.height, 0, 0};
     for (size_t t = 0; t < grid.count(); ++t) {
-        const uint32_t* a = before_.draws.data() + before_.start[t];
-        const size_t aCount = before_.start[t + 1] - before_.start[t];
-        const uint32_t* b = reach.draws.data() + reach.start[t];
-        const size_t bCount = reach.start[t + 1] - reach.start[t];
+        const auto [a, aCount] = before_.at(t);
+        const auto [b, bCount] = reach.at(t);
         // The draws reaching the tile that are as they were, in order:
         // below the first that is not, the tile is as the frame before left it.
         size_t same = 0;

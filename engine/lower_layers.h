@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "frame_damage.h"
@@ -69,6 +70,10 @@ private:
     struct Reach {
         std::vector<uint32_t> start;  // one a tile, and one past the end
         std::vector<uint32_t> draws;
+        // The draws reaching tile t, and how many.
+        std::pair<const uint32_t*, size_t> at(size_t t) const {
+            return {draws.data() + start[t], start[t + 1] - start[t]};
+        }
     };
     static Reach reachOf(const TileGrid& grid, const std::vector<FrameDraw>& draws);
     void forget(const TileGrid& grid, const std::vector<FrameDraw>& now);
