@@ -192,7 +192,9 @@ LayerPlan LowerLayers::plan(const TileGrid& grid, const std::vector<FrameDraw>& 
         const size_t changed = run.fromNow + run.length < bCount ? b[run.fromNow + run.length] : end;
         const size_t below = std::min(changed, top);
         // Places with no draw of the tile between them hold the same.
-        const auto layers = [&](size_t place) { return size_t(std::lower_bound(b, b + bCount, uint32_t(place)) - b); };
+        const auto layers = [b = b, bCount = bCount](size_t place) {
+            return size_t(std::lower_bound(b, b + bCount, uint32_t(place)) - b);
+        };
         if (layers(below) >= kLeastLayersBelow) {
             const bool grows = keeps >= 0 && layers(size_t(keeps)) <= layers(below);
             const size_t from = grows ? std::min(size_t(keeps), below) : 0;
