@@ -75,22 +75,11 @@ LowerLayers::Reach LowerLayers::reachOf(const TileGrid& grid, const std::vector<
 bool LowerLayers::changesHidden(const TileGrid& grid, const std::vector<FrameDraw>& now,
                                 const std::vector<int>& partners, const Reach& reach, size_t t,
                                 const PaintsTile& paintsTile) const {
-    const auto [a, aCount] = before_.at(t);
-    const auto [b, bCount] = reach.at(t);
-    const PixelRect tile = grid.tile(t);
-    // Down from the top: a change met before any cover shows.
-    for (size_t i = bCount; i-- > 0;) {
-        if (partners[b[i]] < 0) return false;
-        if (!coversTile(now[b[i]], b[i], tile, paintsTile)) continue;
-        // The cover and what lies above it, as they were: nothing else
-        // reached the tile above the cover's partner in the frame before.
-        const size_t above = bCount - i;
-        if (above > aCount) return false;
-        for (size_t j = 0; j < above; ++j)
-            if (partners[b[i + j]] != int(a[aCount - above + j])) return false;
-        return true;
-    }
-    return false;
+    // Hidden when the run from the topmost cover that stayed reaches the top
+    // of the tile now and in the frame before: nothing above it changed.
+    const Run run = coveredRun(grid, now, partners, reach, t, paintsTile);
+    return run.length > 0 && run.fromNow + run.length == reach.at(t).second &&
+           run.fromBefore + run.length == before_.at(t).second;
 }
 
 LowerLayers::Run LowerLayers::coveredRun(const TileGrid& grid, const std::vector<FrameDraw>& now,

@@ -138,6 +138,12 @@ TEST(LowerLayers, WhatAStillLidHidesChangesNothingKeptAboveIt) {
              {"the lid goes: what was kept held it, so it is kept again without it",
               {back, hidden(3), spark(12)},
               "keep 0..1 in 0,0-96,64\nput back 0,0-96,64\ndraw 1..3 in 0,0-96,64\n"},
+             {"the lid comes back under the spark",
+              {back, hidden(3), lid, spark(12)},
+              "put back 0,0-96,64\ndraw 1..4 in 0,0-96,64\n"},
+             {"the spark goes: what it covered shows again",
+              {back, hidden(3), lid},
+              "keep 1..3 in 0,0-32,32\nput back 0,0-32,32\n"},
          },
          7);
 }
