@@ -174,10 +174,4 @@ std::vector<int> damagedTiles(const TileGrid& grid, const std::vector<FrameDraw>
     return damaged;
 }
 
-std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
-                                    const std::vector<PixelRect>& drawnOver, int width, int height) {
-    const TileGrid grid(width, height);
-    return grid.rects(damagedTiles(grid, before, now, pairedDraws(before, now), drawnOver));
-}
-
 }  // namespace eng

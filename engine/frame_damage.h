@@ -74,8 +74,4 @@ std::vector<int> damagedTiles(const TileGrid& grid, const std::vector<FrameDraw>
                               const std::vector<FrameDraw>& now, const std::vector<int>& partners,
                               const std::vector<PixelRect>& drawnOver);
 
-// The damaged tiles as rectangles.
-std::vector<PixelRect> damagedRects(const std::vector<FrameDraw>& before, const std::vector<FrameDraw>& now,
-                                    const std::vector<PixelRect>& drawnOver, int width, int height);
-
 }  // namespace eng

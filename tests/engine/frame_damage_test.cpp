@@ -119,8 +119,11 @@ TEST(FrameDamage, RedrawsWhatChangedWhereItWasAndWhereItIs) {
          {},
          "#######\n#######\n#######\n#######\n"},
     };
+    const TileGrid grid(kWidth, kHeight);
     for (const Case& c : cases)
-        EXPECT_EQ(tiles(damagedRects(c.before, c.now, c.drawnOver, kWidth, kHeight)), c.damage) << c.what;
+        EXPECT_EQ(tiles(grid.rects(damagedTiles(grid, c.before, c.now, pairedDraws(c.before, c.now), c.drawnOver))),
+                  c.damage)
+            << c.what;
 }
 
 TEST(FrameDamage, AQuadReachesThePixelsAroundItThroughTheView) {
